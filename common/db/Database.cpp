@@ -1,0 +1,197 @@
+#include "db/Database.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+namespace tolma::db {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tolma-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+void bindAll(QSqlQuery& query, const Binds& binds)
+{
+    for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+        query.bindValue(QLatin1Char(':') + it.key(), it.value());
+}
+
+} // namespace
+
+Statement::Statement(QSqlQuery query, QString sql, const Dialect& dialect)
+    : m_query(std::move(query)), m_sql(std::move(sql)), m_dialect(&dialect)
+{
+}
+
+int Statement::exec(const Binds& binds)
+{
+    bindAll(m_query, binds);
+    if (!m_query.exec()) {
+        const QString text = errorText(m_query.lastError());
+        throw DbError(text, m_sql, m_dialect->parseConstraint(text).name);
+    }
+    return m_query.numRowsAffected();
+}
+
+Database::Database(ConnectionParams params, std::unique_ptr<Dialect> dialect)
+    : m_params(std::move(params)), m_dialect(std::move(dialect)), m_connectionName(nextConnectionName())
+{
+}
+
+std::unique_ptr<Database> Database::open(const ConnectionParams& params)
+{
+    std::unique_ptr<Database> db(new Database(params, makeDialect(params.engine)));
+    db->connect();
+    return db;
+}
+
+Database::~Database()
+{
+    {
+        QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
+        if (connection.isOpen()) {
+            if (m_inTransaction)
+                QSqlQuery(QStringLiteral("ROLLBACK"), connection);
+            connection.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void Database::connect()
+{
+    QSqlDatabase connection = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+    m_dialect->configure(connection, m_params);
+    if (!connection.open()) {
+        const QString text = errorText(connection.lastError());
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw DbError(text, QString(), QString());
+    }
+    m_dialect->prepareConnection(*this);
+}
+
+void Database::reconnect()
+{
+    {
+        QSqlDatabase connection = QSqlDatabase::database(m_connectionName, false);
+        connection.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_inTransaction = false;
+    m_connectionName = nextConnectionName();
+    connect();
+}
+
+QSqlDatabase Database::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+DbError Database::failure(const QSqlError& error, const QString& sql) const
+{
+    const QString text = errorText(error);
+    return DbError(text, sql, m_dialect->parseConstraint(text).name);
+}
+
+Statement Database::prepare(const QString& text)
+{
+    const QString sql = m_dialect->adapt(text);
+    QSqlQuery query(connection());
+    if (!query.prepare(sql))
+        throw failure(query.lastError(), sql);
+    return Statement(std::move(query), sql, *m_dialect);
+}
+
+QSqlQuery Database::query(const QString& text, const Binds& binds)
+{
+    const QString sql = m_dialect->adapt(text);
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    // The server engine cannot prepare utility statements (SET, LOCK, DDL),
+    // so a statement without values is sent as it is.
+    if (binds.isEmpty()) {
+        if (!query.exec(sql))
+            throw failure(query.lastError(), sql);
+        return query;
+    }
+    if (!query.prepare(sql))
+        throw failure(query.lastError(), sql);
+    bindAll(query, binds);
+    if (!query.exec())
+        throw failure(query.lastError(), sql);
+    return query;
+}
+
+int Database::exec(const QString& sql, const Binds& binds)
+{
+    return query(sql, binds).numRowsAffected();
+}
+
+QVariant Database::scalar(const QString& sql, const Binds& binds)
+{
+    QSqlQuery result = query(sql, binds);
+    return result.next() ? result.value(0) : QVariant();
+}
+
+bool Database::tryExec(const QString& sql, const Binds& binds)
+{
+    if (!m_inTransaction) {
+        try {
+            exec(sql, binds);
+            return true;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+    const QString savepoint = QStringLiteral("tolerated_%1").arg(++m_savepointCounter);
+    execControl(QStringLiteral("SAVEPOINT ") + savepoint);
+    try {
+        exec(sql, binds);
+        execControl(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        return true;
+    } catch (const DbError&) {
+        execControl(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        execControl(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+        return false;
+    }
+}
+
+void Database::execControl(const QString& sql)
+{
+    QSqlQuery query(connection());
+    if (!query.exec(sql))
+        throw failure(query.lastError(), sql);
+}
+
+void Database::begin()
+{
+    execControl(m_dialect->beginSql());
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    execControl(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Database::rollback()
+{
+    m_inTransaction = false;
+    execControl(QStringLiteral("ROLLBACK"));
+}
+
+void Database::lockForAllocation(const QString& table)
+{
+    m_dialect->lockForAllocation(*this, table);
+}
+
+bool Database::tableExists(const QString& table)
+{
+    return tables().contains(table, Qt::CaseInsensitive);
+}
+
+} // namespace tolma::db

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "db/ConnectionParams.h"
+
+#include <QStringList>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace tolma::db {
+
+class Database;
+
+/// Kinds of columns the registry uses; each engine maps them to its types.
+enum class ColumnKind {
+    Id64,      ///< 64-bit identifier
+    Int,       ///< 32-bit integer
+    SmallInt,  ///< years, small counters
+    TinyInt,   ///< codes, months, days
+    Digit,     ///< one-digit codes
+    Text,      ///< bounded text, width = maximum length
+    LongText,  ///< free text
+    DateTime,
+    Decimal,   ///< width = precision, scale = fraction digits
+};
+
+enum class ConstraintKind { None, Check, ForeignKey, Unique, NotNull };
+
+/// A violated constraint as recognised in an engine's error text.
+struct ConstraintViolation {
+    ConstraintKind kind = ConstraintKind::None;
+    QString name;  ///< empty when the engine does not name it
+};
+
+/// Everything that differs between the embedded engine and the server engine.
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+
+    virtual Engine engine() const = 0;
+    virtual QString driverName() const = 0;
+    /// Driver options and the target, before the connection is opened.
+    virtual void configure(QSqlDatabase& connection, const ConnectionParams& params) const = 0;
+    /// Runs right after the connection opened: session settings and the
+    /// functions every statement may rely on (ci, dmy, upper, lower).
+    virtual void prepareConnection(Database& db) const = 0;
+
+    virtual QString columnType(ColumnKind kind, int width, int scale) const = 0;
+    /// Statements that create the shared SQL functions inside a new database
+    /// (empty when the engine registers them per connection instead).
+    virtual QStringList functionDefinitions() const = 0;
+
+    /// Starts a transaction that may write.
+    virtual QString beginSql() const = 0;
+    /// Keeps other writers of the table out until the transaction ends.
+    virtual void lockForAllocation(Database& db, const QString& table) const = 0;
+
+    virtual QStringList tables(Database& db) const = 0;
+    /// Column names of a table in table order.
+    virtual QStringList columns(Database& db, const QString& table) const = 0;
+    /// Size of the database in bytes.
+    virtual qint64 databaseSize(Database& db) const = 0;
+    virtual void compact(Database& db) const = 0;
+    virtual void reindex(Database& db) const = 0;
+
+    virtual ConstraintViolation parseConstraint(const QString& errorText) const = 0;
+    /// The statement as this engine must receive it.
+    virtual QString adapt(const QString& sql) const { return sql; }
+    /// Executes a batch that may hold several statements and no parameters.
+    virtual void execBatch(Database& db, const QString& sql) const = 0;
+};
+
+std::unique_ptr<Dialect> makeDialect(Engine engine);
+
+/// Quotes a table or column name for SQL: "Место жительства".
+QString quoted(const QString& identifier);
+
+} // namespace tolma::db

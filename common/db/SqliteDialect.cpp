@@ -1,0 +1,193 @@
+#include "db/SqliteDialect.h"
+
+#include "db/Database.h"
+#include "db/TextFunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <optional>
+#include <sqlite3.h>
+
+namespace tolma::db {
+
+namespace {
+
+// The busy wait matches the command time-out of the data module.
+constexpr int BusyTimeoutMs = 600000;
+
+QString argText(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char16_t*>(sqlite3_value_text16(value));
+    return QString::fromUtf16(text, sqlite3_value_bytes16(value) / 2);
+}
+
+void resultText(sqlite3_context* context, const QString& text)
+{
+    sqlite3_result_text16(context, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+}
+
+template <QString (*Fn)(const QString&)>
+void textFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, Fn(argText(argv[0])));
+}
+
+QString upperText(const QString& text) { return text.toUpper(); }
+QString lowerText(const QString& text) { return text.toLower(); }
+
+std::optional<int> intArg(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_value_int(value);
+}
+
+void dmyFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const QString text = dateText(intArg(argv[0]), intArg(argv[1]), intArg(argv[2]));
+    if (text.isNull())
+        sqlite3_result_null(context);
+    else
+        resultText(context, text);
+}
+
+sqlite3* handleOf(Database& db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+void registerFunctions(sqlite3* handle)
+{
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(handle, "ci", 1, flags, nullptr, textFunction<caseInsensitiveKey>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "upper", 1, flags, nullptr, textFunction<upperText>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, textFunction<lowerText>, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "dmy", 3, flags, nullptr, dmyFunction, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+void SqliteDialect::configure(QSqlDatabase& connection, const ConnectionParams& params) const
+{
+    QDir().mkpath(QFileInfo(params.sqliteFile).absolutePath());
+    connection.setDatabaseName(params.sqliteFile);
+    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+}
+
+void SqliteDialect::prepareConnection(Database& db) const
+{
+    registerFunctions(handleOf(db));
+    db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+QString SqliteDialect::columnType(ColumnKind kind, int width, int scale) const
+{
+    switch (kind) {
+    case ColumnKind::Id64:
+    case ColumnKind::Int:
+    case ColumnKind::SmallInt:
+    case ColumnKind::TinyInt:
+    case ColumnKind::Digit:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(width);
+    case ColumnKind::LongText:
+        return QStringLiteral("TEXT");
+    case ColumnKind::DateTime:
+        return QStringLiteral("DATETIME");
+    case ColumnKind::Decimal:
+        return QStringLiteral("NUMERIC(%1,%2)").arg(width).arg(scale);
+    }
+    return QStringLiteral("TEXT");
+}
+
+void SqliteDialect::lockForAllocation(Database&, const QString&) const
+{
+    // Every writing transaction starts with BEGIN IMMEDIATE and so already
+    // holds the database's only write lock.
+}
+
+QStringList SqliteDialect::tables(Database& db) const
+{
+    QStringList names;
+    QSqlQuery query = db.query(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+        "UNION ALL SELECT name FROM sqlite_temp_master WHERE type = 'table' ORDER BY 1"));
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+QStringList SqliteDialect::columns(Database& db, const QString& table) const
+{
+    QStringList names;
+    QSqlQuery query = db.query(QStringLiteral("SELECT name FROM pragma_table_info(:table) ORDER BY cid"),
+                               {{QStringLiteral("table"), table}});
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+qint64 SqliteDialect::databaseSize(Database& db) const
+{
+    return db.scalar(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()"))
+        .toLongLong();
+}
+
+void SqliteDialect::compact(Database& db) const
+{
+    db.exec(QStringLiteral("VACUUM"));
+}
+
+void SqliteDialect::reindex(Database& db) const
+{
+    db.exec(QStringLiteral("REINDEX"));
+}
+
+ConstraintViolation SqliteDialect::parseConstraint(const QString& errorText) const
+{
+    static const struct {
+        const char* prefix;
+        ConstraintKind kind;
+    } forms[] = {
+        {"CHECK constraint failed: ", ConstraintKind::Check},
+        {"FOREIGN KEY constraint failed", ConstraintKind::ForeignKey},
+        {"UNIQUE constraint failed: ", ConstraintKind::Unique},
+        {"NOT NULL constraint failed: ", ConstraintKind::NotNull},
+    };
+    for (const auto& form : forms) {
+        const QString prefix = QString::fromLatin1(form.prefix);
+        const qsizetype at = errorText.indexOf(prefix);
+        if (at < 0)
+            continue;
+        QString name = errorText.mid(at + prefix.size());
+        // Qt appends " Unable to fetch row" style tails after the engine's text.
+        const qsizetype tail = name.indexOf(QLatin1String(" Unable to"));
+        if (tail >= 0)
+            name.truncate(tail);
+        // A foreign key failure is not named by this engine.
+        return {form.kind, form.kind == ConstraintKind::ForeignKey ? QString() : name.trimmed()};
+    }
+    return {};
+}
+
+void SqliteDialect::execBatch(Database& db, const QString& sql) const
+{
+    // The driver's prepare() would run only the first statement of the batch.
+    char* message = nullptr;
+    if (sqlite3_exec(handleOf(db), sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message);
+        sqlite3_free(message);
+        throw DbError(text, sql, parseConstraint(text).name);
+    }
+}
+
+} // namespace tolma::db

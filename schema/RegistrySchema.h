@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/Dialect.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace tolma::schema {
+
+struct Column {
+    QString name;
+    db::ColumnKind kind;
+    int width = 0;
+    int scale = 0;
+    bool notNull = false;
+};
+
+/// A reference to a parent table; it always cascades on delete and update.
+struct ForeignKey {
+    QString name;  ///< tells the operator what is wrong, e.g. "Адрес без документа"
+    QStringList columns;
+    QString parent;
+    QStringList parentColumns;
+};
+
+struct Check {
+    QString name;
+    QString expression;
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QStringList primaryKey;
+    QList<ForeignKey> foreignKeys;
+    QList<Check> checks;
+    QList<QStringList> indexes;
+
+    QStringList columnNames() const;
+};
+
+/// Every permanent table of the registry database, in creation order.
+const QList<Table>& registryTables();
+const Table* findTable(const QString& name);
+
+/// The schema version written to "Версия".
+QString schemaVersion();
+
+/// The seventeen person-data tables in the order a copy is made.
+QStringList personDataTables();
+/// The tables a copy for the upper level carries: the person data, both
+/// organisation tables and "Версия".
+QStringList transferSet();
+
+} // namespace tolma::schema

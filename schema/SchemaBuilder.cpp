@@ -1,0 +1,64 @@
+#include "SchemaBuilder.h"
+
+#include "db/Database.h"
+#include "db/Transaction.h"
+
+namespace tolma::schema {
+
+namespace {
+
+QString quotedList(const QStringList& names)
+{
+    QStringList quotedNames;
+    for (const QString& name : names)
+        quotedNames << db::quoted(name);
+    return quotedNames.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+QString createTableSql(const Table& table, const db::Dialect& dialect)
+{
+    QStringList parts;
+    for (const Column& column : table.columns) {
+        parts << db::quoted(column.name) + QLatin1Char(' ') + dialect.columnType(column.kind, column.width, column.scale)
+                + (column.notNull ? QStringLiteral(" NOT NULL") : QString());
+    }
+    if (!table.primaryKey.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(table.primaryKey));
+    for (const ForeignKey& key : table.foreignKeys) {
+        parts << QStringLiteral("CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3 (%4) ON DELETE CASCADE ON UPDATE CASCADE")
+                     .arg(db::quoted(key.name), quotedList(key.columns), db::quoted(key.parent),
+                          quotedList(key.parentColumns));
+    }
+    for (const Check& check : table.checks)
+        parts << QStringLiteral("CONSTRAINT %1 CHECK (%2)").arg(db::quoted(check.name), check.expression);
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(db::quoted(table.name), parts.join(QStringLiteral(",\n  ")));
+}
+
+QStringList createIndexSql(const Table& table)
+{
+    QStringList statements;
+    for (qsizetype i = 0; i < table.indexes.size(); ++i) {
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(db::quoted(QStringLiteral("%1 ix%2").arg(table.name).arg(i + 1)), db::quoted(table.name),
+                               quotedList(table.indexes.at(i)));
+    }
+    return statements;
+}
+
+void createRegistry(db::Database& db)
+{
+    db::Transaction transaction(db);
+    for (const QString& function : db.dialect().functionDefinitions())
+        db.exec(function);
+    for (const Table& table : registryTables()) {
+        db.exec(createTableSql(table, db.dialect()));
+        for (const QString& index : createIndexSql(table))
+            db.exec(index);
+    }
+    db.exec(QStringLiteral("INSERT INTO \"Версия\" (\"БД\") VALUES (:version)"), {{QStringLiteral("version"), schemaVersion()}});
+    transaction.commit();
+}
+
+} // namespace tolma::schema

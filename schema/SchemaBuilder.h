@@ -1,0 +1,20 @@
+#pragma once
+
+#include "RegistrySchema.h"
+
+namespace tolma::db {
+class Database;
+}
+
+namespace tolma::schema {
+
+/// CREATE TABLE text of a table for the engine behind the dialect.
+QString createTableSql(const Table& table, const db::Dialect& dialect);
+/// CREATE INDEX statements of a table.
+QStringList createIndexSql(const Table& table);
+
+/// Creates every registry table, index and shared function in an empty
+/// database and writes the schema version; all or nothing.
+void createRegistry(db::Database& db);
+
+} // namespace tolma::schema

@@ -1,0 +1,118 @@
+#include "TestDatabases.h"
+
+#include "DatabaseSetup.h"
+#include "SchemaBuilder.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace tolma::test {
+
+namespace {
+
+struct ServerDatabases {
+    db::ConnectionParams server;
+    QStringList created;
+};
+
+ServerDatabases& serverDatabases()
+{
+    static ServerDatabases databases;
+    return databases;
+}
+
+// Runs while the application object still exists, which the driver needs.
+void dropServerDatabases()
+{
+    ServerDatabases& databases = serverDatabases();
+    try {
+        auto maintenance = db::Database::open(databases.server);
+        for (const QString& name : std::as_const(databases.created))
+            maintenance->tryExec(QStringLiteral("DROP DATABASE IF EXISTS ") + db::quoted(name)
+                                 + QStringLiteral(" WITH (FORCE)"));
+    } catch (...) {
+        // A test server that is gone takes its databases with it.
+    }
+    databases.created.clear();
+}
+
+QTemporaryDir& sqliteFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+
+db::ConnectionParams serverParams()
+{
+    const QString target = qEnvironmentVariable("TOLMA_TEST_PG");
+    db::ConnectionParams params;
+    params.engine = db::Engine::Postgres;
+    params.host = target.section(QLatin1Char(':'), 0, 0);
+    params.port = target.section(QLatin1Char(':'), 1, 1).toInt();
+    if (params.port == 0)
+        params.port = 5432;
+    params.user = qEnvironmentVariable("TOLMA_TEST_PG_USER", QStringLiteral("postgres"));
+    params.password = qEnvironmentVariable("TOLMA_TEST_PG_PASSWORD");
+    params.database = QStringLiteral("postgres");
+    return params;
+}
+
+int nextNumber()
+{
+    static int number = 0;
+    return ++number;
+}
+
+} // namespace
+
+void addBackendColumn()
+{
+    QTest::addColumn<QString>("backend");
+}
+
+void addBackendRows(const char* caseName)
+{
+    const QString prefix = caseName ? QString::fromUtf8(caseName) + QLatin1Char('/') : QString();
+    QTest::newRow(qPrintable(prefix + QStringLiteral("sqlite"))) << QStringLiteral("sqlite");
+    if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
+        QTest::newRow(qPrintable(prefix + QStringLiteral("postgres"))) << QStringLiteral("postgres");
+}
+
+db::ConnectionParams freshDatabase(const QString& backend)
+{
+    const int number = nextNumber();
+    if (backend == QLatin1String("sqlite")) {
+        db::ConnectionParams params;
+        params.engine = db::Engine::Sqlite;
+        params.sqliteFile = sqliteFolder().filePath(QStringLiteral("Регистр ёлка %1.sqlite").arg(number));
+        return params;
+    }
+    ServerDatabases& databases = serverDatabases();
+    if (databases.created.isEmpty())
+        qAddPostRoutine(dropServerDatabases);
+    databases.server = serverParams();
+    db::ConnectionParams params = databases.server;
+    params.database = QStringLiteral("tolma_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(number);
+    {
+        auto maintenance = db::Database::open(databases.server);
+        maintenance->exec(QStringLiteral("CREATE DATABASE ") + db::quoted(params.database)
+                          + QStringLiteral(" ENCODING 'UTF8' TEMPLATE template0"));
+    }
+    databases.created << params.database;
+    return params;
+}
+
+std::unique_ptr<db::Database> freshRegistry(const QString& backend, db::ConnectionParams* params)
+{
+    const db::ConnectionParams target = freshDatabase(backend);
+    if (params)
+        *params = target;
+    auto db = db::Database::open(target);
+    schema::createRegistry(*db);
+    schema::setOwnOrganisation(*db, FixtureCentre, FixtureOrganisation, QStringLiteral("Тестовый РЦ «Ёлочка»"),
+                               QStringLiteral("ТЁ"));
+    return db;
+}
+
+} // namespace tolma::test

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tolma::cli {
+
+/// Each command takes its own arguments (the command name first) and
+/// returns the process exit code; failures are thrown as tolma::Error.
+int runInit(const QStringList& arguments);
+int runDict(const QStringList& arguments);
+int runDemo(const QStringList& arguments);
+
+} // namespace tolma::cli
