@@ -63,12 +63,16 @@ Database::~Database()
 
 void Database::connect()
 {
-    QSqlDatabase connection = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
-    m_dialect->configure(connection, m_params);
-    if (!connection.open()) {
-        const QString text = errorText(connection.lastError());
+    QString failureText;
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+        m_dialect->configure(connection, m_params);
+        if (!connection.open())
+            failureText = errorText(connection.lastError());
+    }
+    if (!failureText.isNull()) {
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(text, QString(), QString());
+        throw DbError(failureText, QString(), QString());
     }
     m_dialect->prepareConnection(*this);
 }

@@ -55,7 +55,7 @@ int runInit(const QStringList& arguments)
     });
     parser.process(arguments);
 
-    const db::ConnectionParams target = targetOf(parser);
+    const db::ConnectionParams target = targetOf(parser, TargetLogin::Administrator);
     if (parser.isSet(QStringLiteral("if-missing")) && schema::registryExists(target)) {
         std::printf("База данных уже есть: %s\n", qPrintable(describe(target)));
         return 0;

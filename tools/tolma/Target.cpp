@@ -12,15 +12,23 @@ void addTargetOptions(QCommandLineParser& parser)
                       QStringLiteral("Сервер: .\\ИМЯ или папка (встроенная база), postgresql://узел[:порт]."),
                       QStringLiteral("server")});
     parser.addOption({QStringLiteral("database"), QStringLiteral("Имя базы данных."), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("user"), QStringLiteral("Имя входа на сервер вместо указанного в TOLMA.ini."),
+                      QStringLiteral("login")});
 }
 
-db::ConnectionParams targetOf(const QCommandLineParser& parser)
+db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin login)
 {
     IniFile ini = IniFile::load(config::iniPathBeside(programDir()));
     if (parser.isSet(QStringLiteral("server")))
         ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), parser.value(QStringLiteral("server")));
-    return config::parseConnectionString(
-        config::buildConnectionString(ini, parser.value(QStringLiteral("database"))));
+    db::ConnectionParams params = config::parseConnectionString(config::buildConnectionString(
+        ini, parser.value(QStringLiteral("database")),
+        login == TargetLogin::Administrator ? config::Login::Administrator : config::Login::DataEditor));
+    if (parser.isSet(QStringLiteral("user"))) {
+        params.user = parser.value(QStringLiteral("user"));
+        params.password.clear();
+    }
+    return params;
 }
 
 } // namespace tolma::cli

@@ -6,9 +6,13 @@
 
 namespace tolma::cli {
 
-/// Adds --server and --database, which override TOLMA.ini beside the program.
+/// Adds --server, --database and --user, which override TOLMA.ini beside the program.
 void addTargetOptions(QCommandLineParser& parser);
-/// Where the command works, from TOLMA.ini and the options.
-db::ConnectionParams targetOf(const QCommandLineParser& parser);
+
+enum class TargetLogin { DataEditor, Administrator };
+/// Where and as whom the command works, from TOLMA.ini and the options. The
+/// password always comes from TOLMA.ini (or the server's usual environment),
+/// never from the command line.
+db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin login = TargetLogin::DataEditor);
 
 } // namespace tolma::cli
