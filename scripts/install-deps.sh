@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsqlite3-dev libzip-dev libshp-dev libxlsxwriter-dev
+  qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  libx11-dev libsqlite3-dev libzip-dev libshp-dev libxlsxwriter-dev
   fonts-liberation2 xvfb xauth
 )
 if [[ "${1:-}" == "--server" ]]; then

@@ -46,6 +46,11 @@ public:
     virtual void prepareConnection(Database& db) const = 0;
 
     virtual QString columnType(ColumnKind kind, int width, int scale) const = 0;
+    /// Column type of a small row counter that numbers inserted rows 1, 2, …
+    /// and starts from 1 again once emptyTableSql() has emptied the table.
+    virtual QString identityColumnType() const = 0;
+    /// Removes every row of a table and restarts its identity counter.
+    virtual QString emptyTableSql(const QString& table) const = 0;
     /// Statements that create the shared SQL functions inside a new database
     /// (empty when the engine registers them per connection instead).
     virtual QStringList functionDefinitions() const = 0;

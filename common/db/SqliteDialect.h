@@ -12,6 +12,9 @@ public:
     void configure(QSqlDatabase& connection, const ConnectionParams& params) const override;
     void prepareConnection(Database& db) const override;
     QString columnType(ColumnKind kind, int width, int scale) const override;
+    /// A rowid alias: without AUTOINCREMENT an emptied table numbers from 1 again.
+    QString identityColumnType() const override { return QStringLiteral("INTEGER PRIMARY KEY"); }
+    QString emptyTableSql(const QString& table) const override { return QStringLiteral("DELETE FROM ") + quoted(table); }
     QStringList functionDefinitions() const override { return {}; }
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     void lockForAllocation(Database& db, const QString& table) const override;

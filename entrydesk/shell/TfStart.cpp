@@ -1,0 +1,108 @@
+#include "shell/TfStart.h"
+
+#include "ui_TfStart.h"
+
+#include "data/TdmData.h"
+#include "shell/KeyboardLayouts.h"
+
+#include "core/TextCodecs.h"
+#include "ui/LibraryLaunch.h"
+#include "ui/Prompter.h"
+
+namespace tolma::entry {
+
+namespace {
+
+// What the copy library gets to pack the copy with a password.
+const char ArchiverProgram[] = "7zG.exe";
+const char ArchiverPackArguments[] = "a -mem=AES256 -p";
+
+} // namespace
+
+TfStart::TfStart(TdmData& data, QString programDir, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_data(data),
+      m_programDir(std::move(programDir)),
+      m_ui(std::make_unique<Ui::TfStart>())
+{
+    m_ui->setupUi(this);
+    setWindowTitle(m_data.state().prefixed(windowTitle()));
+    setFixedSize(394, 515);
+    connect(m_ui->bbSearch, &QPushButton::clicked, this, &TfStart::bbSearchClick);
+    connect(m_ui->bbNewPerson, &QPushButton::clicked, this, &TfStart::bbNewPersonClick);
+    connect(m_ui->bbPersonLists, &QPushButton::clicked, this, &TfStart::bbPersonListsClick);
+    connect(m_ui->bbRepForms, &QPushButton::clicked, this, &TfStart::bbRepFormsClick);
+    connect(m_ui->bbCopyMaker, &QPushButton::clicked, this, &TfStart::bbCopyMakerClick);
+    connect(m_ui->bbArchiveKeeper, &QPushButton::clicked, this, &TfStart::bbArchiveKeeperClick);
+    connect(m_ui->bbHideWarnings, &QPushButton::clicked, this, &TfStart::bbHideWarningsClick);
+    connect(m_ui->bbExit, &QPushButton::clicked, this, &QDialog::accept);
+    // Text fields are Russian; the cards switch to English for code fields.
+    keyboardLayouts().activate(KeyboardLayout::Russian);
+}
+
+TfStart::~TfStart() = default;
+
+void TfStart::announceLater(const QString& what)
+{
+    ui::prompter().inform(this, ui::Prompter::Icon::Information,
+                          QStringLiteral("%1 появится в одной из следующих версий программы.").arg(what));
+}
+
+void TfStart::bbSearchClick()
+{
+    announceLater(QStringLiteral("Поиск зарегистрированных лиц"));
+}
+
+void TfStart::bbNewPersonClick()
+{
+    m_data.state().LastCardSavedFlag = false;
+    announceLater(QStringLiteral("Ввод данных нового лица"));
+}
+
+void TfStart::bbPersonListsClick()
+{
+    m_data.state().CardSavedFlag = false;
+    announceLater(QStringLiteral("Построение списков"));
+}
+
+void TfStart::bbRepFormsClick()
+{
+    const ui::HostRecord host(this, m_programDir);
+    ui::launchLibrary(this, m_programDir, QStringLiteral("StatSheet"), "RunStatSheet", ui::LaunchStyle::Raising,
+                      [&](QFunctionPointer entry) { reinterpret_cast<HostProc>(entry)(host.get()); });
+}
+
+void TfStart::bbCopyMakerClick()
+{
+    const QByteArray ownCode =
+        toWindows1251(m_data.Select1Value(QStringLiteral("SELECT \"Код организации\" FROM \"Собственные данные\"")));
+    const ui::HostRecord host(this, m_programDir);
+    ui::launchLibrary(this, m_programDir, QStringLiteral("CopyMaker"), "DataDump", ui::LaunchStyle::QuietNamed,
+                      [&](QFunctionPointer entry) {
+                          reinterpret_cast<DataDumpProc>(entry)(host.get(), ownCode.constData(), ArchiverProgram,
+                                                                ArchiverPackArguments);
+                      });
+}
+
+void TfStart::bbArchiveKeeperClick()
+{
+    const ui::HostRecord host(this, m_programDir);
+    const bool called = ui::launchLibrary(this, m_programDir, QStringLiteral("ArchiveKeeper"), "BackupOrRestore",
+                                          ui::LaunchStyle::Raising,
+                                          [&](QFunctionPointer entry) { reinterpret_cast<HostProc>(entry)(host.get()); });
+    // The backup detaches and re-attaches the database, which breaks the connection.
+    if (called)
+        m_data.ReconnectDatabase();
+}
+
+void TfStart::bbHideWarningsClick()
+{
+    const QByteArray connection = toWindows1251(m_data.connectionString());
+    const ui::HostRecord host(this, m_programDir);
+    ui::launchLibrary(this, m_programDir, QStringLiteral("HiddenWarnImport"), "CopyIntake", ui::LaunchStyle::QuietNamed,
+                      [&](QFunctionPointer entry) {
+                          reinterpret_cast<HiddenWarnImportProc>(entry)(host.get(), connection.constData());
+                      });
+}
+
+} // namespace tolma::entry
