@@ -30,8 +30,9 @@ Address drawAddress(Random& random, Area area);
 /// contaminated zone, or a town of the exclusion zone for the evacuated.
 Address drawAddressOn1986(Random& random, bool evacuated);
 
-/// The authority that issued an identity document at this address.
-QString issuingAuthority(const Address& address, const IdentityDocument& document);
+/// The authority that issued an identity document (1 passport, 2 birth
+/// certificate) at this address on that day.
+QString issuingAuthority(const Address& address, int documentType, const QDate& issued);
 /// The region code a passport series begins with.
 int regionCode(const Address& address);
 
