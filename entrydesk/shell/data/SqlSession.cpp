@@ -48,6 +48,14 @@ void SqlSession::reconnect()
     m_db->reconnect();
 }
 
+QString quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << db::quoted(name);
+    return quoted.join(QStringLiteral(", "));
+}
+
 qint64 StrToVar(const QString& text)
 {
     bool ok = false;

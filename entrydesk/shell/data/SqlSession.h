@@ -37,6 +37,9 @@ private:
     QSqlQuery m_misc;
 };
 
+/// Names quoted for SQL and joined by ", ": a column list.
+QString quotedNames(const QStringList& names);
+
 /// An identifier typed as text ("930000700000000001"), blanks around it allowed;
 /// throws tolma::Error when the text is no whole number.
 qint64 StrToVar(const QString& text);

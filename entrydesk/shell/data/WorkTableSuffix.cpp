@@ -15,7 +15,8 @@ const QString TempMarker = QStringLiteral("_Temp_");
 QSet<int> suffixesInUse(const QStringList& tables)
 {
     // Base names never begin with a digit, so the digits after the marker are the suffix.
-    static const QRegularExpression suffixed(QStringLiteral("^_temp_(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression suffixed(QStringLiteral("^_temp_(\\d+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QSet<int> used;
     for (const QString& table : tables) {
         const QRegularExpressionMatch match = suffixed.match(table);

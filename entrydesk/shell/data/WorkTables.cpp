@@ -139,6 +139,16 @@ QList<const WorkTable*> snapshotOrder(Card card)
     return tablesNamed(orderOf(card).snapshot);
 }
 
+QStringList pickListDictionaries()
+{
+    QStringList dictionaries;
+    for (const WorkTable& table : allTables()) {
+        if (!table.dictionary.isEmpty())
+            dictionaries << table.dictionary;
+    }
+    return dictionaries;
+}
+
 bool isWorkTable(const QString& name, const QString& suffix)
 {
     for (const WorkTable& table : allTables()) {
@@ -146,7 +156,7 @@ bool isWorkTable(const QString& name, const QString& suffix)
             return true;
     }
     for (const QString& table : otherWorkTables()) {
-        if (name == table || name == applySuffix(table, suffix))
+        if (name == applySuffix(table, suffix))
             return true;
     }
     return false;

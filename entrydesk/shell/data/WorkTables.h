@@ -96,9 +96,12 @@ QList<const WorkTable*> creationOrder(Card card);
 /// A card's tables in the order they are snapshot and restored.
 QList<const WorkTable*> snapshotOrder(Card card);
 
+/// The dictionaries behind the pick-list columns of the grids.
+QStringList pickListDictionaries();
+
 /// Whether @p name is a work table of this program: a card table, its
-/// backup, or a table of the lists and the search ("_Temp_" ones with or
-/// without the program's @p suffix).
+/// backup, or a table of the lists and the search ("_Temp_" ones only
+/// with this program's @p suffix: those without belong to nobody).
 bool isWorkTable(const QString& name, const QString& suffix);
 
 } // namespace tolma::entry

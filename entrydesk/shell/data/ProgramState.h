@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace tolma::entry {
+
+/// What a card's successful save knows of its person.
+struct PersonSummary {
+    QString surname;
+    QString name;
+    QString patronymic;
+    QDate birthDate;
+    std::optional<int> minCategory;
+    std::optional<int> maxCategory;
+    std::optional<int> okpo;
+    std::optional<int> registrationNumber;
+};
+
+/// The person being worked on.
+struct CurrentPersonRecord : PersonSummary {
+    std::optional<qint64> personId;        ///< "Человек"."Идентификатор"
+    std::optional<qint64> registrationId;  ///< "Учёт"."Идентификатор" of the person
+    QString organisationName;
+};
+
+/// Which forms of the current person may be edited.
+struct EditRightsFlags {
+    bool registrationCard = false;
+    bool coupon = false;
+    bool oncology = false;
+    bool deathCause = false;
+};
+
+/// The state the forms share for the whole run.
+struct ProgramState {
+    /// The first command-line parameter; prefixes the window titles.
+    QString CaptionPrefix;
+    CurrentPersonRecord CurrentPerson;
+
+    std::optional<qint64> MotherId;
+    std::optional<qint64> MotherRegistrationId;
+    std::optional<qint64> FatherId;
+    std::optional<qint64> FatherRegistrationId;
+
+    /// Form records of the document being edited.
+    std::optional<qint64> MedicalRecordId;     ///< "Медицинское обследование"
+    std::optional<qint64> OncologyRecordId;    ///< "Онкологическое обследование"
+    std::optional<qint64> DeathCauseRecordId;  ///< "Исследование причин смерти"
+
+    /// The card opened last saved at least once.
+    bool LastCardSavedFlag = false;
+    /// A card saved since the search results and lists were last built.
+    bool CardSavedFlag = false;
+    bool PersonDeletedFlag = false;
+    bool DocumentDeletedFlag = false;
+    EditRightsFlags EditRights;
+
+    int WarningListRecNo = 1;
+    int LinkedListRecNo = 1;
+    /// The dictionary the next lookup searches; set through TdmData::SetDictionaryTable.
+    QString DictionaryTable;
+
+    /// "<prefix> <title>", or the title alone when there is no prefix.
+    QString prefixed(const QString& title) const;
+    /// Forgets the person, the parents and their registration records ("Новый").
+    void clearNewPersonContext();
+    /// What every successful card save records.
+    void setSavedPerson(const PersonSummary& saved);
+};
+
+} // namespace tolma::entry

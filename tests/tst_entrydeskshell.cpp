@@ -1,0 +1,125 @@
+#include "RecordingPrompter.h"
+#include "TestDatabases.h"
+#include "shell/StartupArguments.h"
+#include "shell/TfStart.h"
+#include "shell/TfWelcome.h"
+
+#include "DatabaseSetup.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tolma;
+
+namespace {
+
+/// A program folder with TOLMA.ini pointing at the folder of a new embedded
+/// registry named TOLMA, and the update probe beside it.
+struct ProgramFolder {
+    QTemporaryDir program;
+    QTemporaryDir data;
+
+    explicit ProgramFolder(const QString& serverName = {})
+    {
+        const QString server = serverName.isEmpty() ? data.path() : serverName;
+        QFile ini(program.filePath(QStringLiteral("TOLMA.ini")));
+        if (ini.open(QIODevice::WriteOnly))
+            ini.write(QStringLiteral("[DataSource]\nServerName=%1\n").arg(server).toUtf8());
+        QFile::copy(QStringLiteral(TOLMA_BIN_DIR "/UpdateProbe.so"), program.filePath(QStringLiteral("UpdateProbe.so")));
+    }
+
+    void createRegistry(const QString& name)
+    {
+        db::ConnectionParams params;
+        params.sqliteFile = QDir(data.path()).filePath(name + QStringLiteral(".sqlite"));
+        schema::createRegistryDatabase(params, false);
+    }
+};
+
+} // namespace
+
+class TestEntryDeskShell : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("override");
+        QTest::addColumn<bool>("directSearch");
+        QTest::newRow("none") << QStringList{} << QString() << false;
+        QTest::newRow("one: override and prefix") << QStringList{"Ёлки"} << "Ёлки" << false;
+        QTest::newRow("two: no search") << QStringList{"Ёлки", "12345678"} << "Ёлки" << false;
+        QTest::newRow("three: direct search") << QStringList{"Ёлки", "12345678", "4242"} << "Ёлки" << true;
+        QTest::newRow("four: no search") << QStringList{"Ёлки", "12345678", "4242", "x"} << "Ёлки" << false;
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, override);
+        QFETCH(bool, directSearch);
+        const entry::StartupArguments parsed = entry::parseStartupArguments(arguments);
+        QCOMPARE(parsed.databaseOverride, override);
+        QCOMPARE(parsed.directSearch.has_value(), directSearch);
+        if (directSearch) {
+            QCOMPARE(parsed.directSearch->organisationCode, QStringLiteral("12345678"));
+            QCOMPARE(parsed.directSearch->registrationNumber, QStringLiteral("4242"));
+        }
+        QCOMPARE(parsed.prefixed(QStringLiteral("ТОЛМА КВИЛ")),
+                 override.isEmpty() ? QStringLiteral("ТОЛМА КВИЛ") : override + QStringLiteral(" ТОЛМА КВИЛ"));
+    }
+
+    void overrideOpensThatDatabaseAndPrefixesCaptions()
+    {
+        ProgramFolder folder;
+        folder.createRegistry(QStringLiteral("Ёлки"));
+        test::RecordingPrompter prompter;
+        entry::TfWelcome welcome(entry::parseStartupArguments({QStringLiteral("Ёлки")}), folder.program.path());
+        QCOMPARE(welcome.windowTitle(), QStringLiteral("Ёлки Приветствие"));
+        QCOMPARE(welcome.versionLines().last(), QStringLiteral("База данных TOLMA версия определяется..."));
+        QVERIFY(welcome.start());
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join('\n')));
+        QVERIFY(welcome.versionLines().last().startsWith(QStringLiteral("База данных TOLMA 1.")));
+        QCOMPARE(welcome.versionLines().first(), QStringLiteral("EntryDesk файл не найден"));
+
+        entry::TfStart menu(*welcome.dataModule(), folder.program.path());
+        QCOMPARE(menu.windowTitle(), QStringLiteral("Ёлки Начало работы"));
+    }
+
+    void failedConnectionEndsStartUp()
+    {
+        ProgramFolder folder(QStringLiteral("postgresql://127.0.0.1:1"));
+        test::RecordingPrompter prompter;
+        entry::TfWelcome welcome(entry::parseStartupArguments({}), folder.program.path());
+        QVERIFY(!welcome.start());
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(welcome.versionLines().last(), QStringLiteral("База данных TOLMA версия определяется..."));
+    }
+
+    void menuStatesAndMissingLibraries()
+    {
+        ProgramFolder folder;
+        folder.createRegistry(QStringLiteral("TOLMA"));
+        test::RecordingPrompter prompter;
+        entry::TfWelcome welcome(entry::parseStartupArguments({}), folder.program.path());
+        QVERIFY(welcome.start());
+        entry::TfStart menu(*welcome.dataModule(), folder.program.path());
+        QVERIFY(!menu.findChild<QPushButton*>(QStringLiteral("bbHideWarnings"))->isEnabled());
+        QVERIFY(!menu.findChild<QLabel*>(QStringLiteral("lbHideWarnings"))->isEnabled());
+        QVERIFY(!menu.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->isEnabled());
+        QVERIFY(menu.findChild<QPushButton*>(QStringLiteral("bbRepForms"))->isEnabled());
+
+        menu.findChild<QPushButton*>(QStringLiteral("bbRepForms"))->click();
+        menu.findChild<QPushButton*>(QStringLiteral("bbCopyMaker"))->click();
+        menu.findChild<QPushButton*>(QStringLiteral("bbArchiveKeeper"))->click();
+        QCOMPARE(prompter.messages, (QStringList{QStringLiteral("Ошибка при загрузке библиотеки!"),
+                                                 QStringLiteral("Ошибка при загрузке библиотеки CopyMaker.so !"),
+                                                 QStringLiteral("Ошибка при загрузке библиотеки!")}));
+    }
+};
+
+QTEST_MAIN(TestEntryDeskShell)
+#include "tst_entrydeskshell.moc"
