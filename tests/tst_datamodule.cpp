@@ -1,6 +1,7 @@
 #include "Dictionaries.h"
 #include "Identifiers.h"
 #include "RegistrySchema.h"
+#include "ProgramFolder.h"
 #include "TestDatabases.h"
 #include "config/ConnectionString.h"
 #include "data/TdmData.h"
@@ -33,42 +34,9 @@ const QString OwnName = QStringLiteral("Тестовый РЦ «Ёлочка»")
 
 QString id(qint64 value) { return QString::number(value); }
 
-/// A program folder whose TOLMA.ini leads to a fresh registry, the way the
-/// program finds its database.
-struct ProgramFolder {
-    QTemporaryDir dir;
-    db::ConnectionParams params;
-    /// Given as the database override: the file names another database.
-    QString databaseName;
-
-    std::unique_ptr<TdmData> open() const { return std::make_unique<TdmData>(dir.path(), databaseName); }
-};
-
-void writeIni(const QString& folder, const QString& server, const QString& database, const db::ConnectionParams& login)
+std::unique_ptr<TdmData> openDataModule(const test::ProgramFolder& folder)
 {
-    IniFile ini = IniFile::load(config::iniPathBeside(folder));
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), server);
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"), database);
-    ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorUser"), login.user);
-    ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorPassword"), login.password);
-    ini.save(config::iniPathBeside(folder));
-}
-
-QString serverOf(const db::ConnectionParams& params)
-{
-    return params.engine == db::Engine::Sqlite ? QFileInfo(params.sqliteFile).absolutePath()
-                                               : QStringLiteral("postgresql://%1:%2").arg(params.host).arg(params.port);
-}
-
-std::unique_ptr<ProgramFolder> programFolder(const QString& backend)
-{
-    auto folder = std::make_unique<ProgramFolder>();
-    test::freshRegistry(backend, &folder->params);
-    const db::ConnectionParams& params = folder->params;
-    folder->databaseName = params.engine == db::Engine::Sqlite ? QFileInfo(params.sqliteFile).completeBaseName()
-                                                               : params.database;
-    writeIni(folder->dir.path(), serverOf(params), QStringLiteral("Нет такой базы"), params);
-    return folder;
+    return std::make_unique<TdmData>(folder.dir.path(), folder.databaseName);
 }
 
 void insert(TdmData& data, const QString& table, const QStringList& columns, const QStringList& values,
@@ -185,8 +153,8 @@ private Q_SLOTS:
     void opensThroughProgramSettings()
     {
         QFETCH(QString, backend);
-        const auto folder = programFolder(backend);
-        const auto data = folder->open();
+        const auto folder = test::programFolder(backend);
+        const auto data = openDataModule(*folder);
         QCOMPARE(data->databaseVersion(), schema::schemaVersion().left(20));
         const db::ConnectionParams used = config::parseConnectionString(data->connectionString());
         QCOMPARE(used.sqliteFile, folder->params.sqliteFile);
@@ -221,9 +189,9 @@ private Q_SLOTS:
         QFETCH(QString, change);
         QFETCH(QString, stored);
         QFETCH(QString, expected);
-        const auto folder = programFolder(backend);
-        folder->open()->ExecMyQuery(change, stored.isNull() ? db::Binds() : db::Binds{{QStringLiteral("v"), stored}});
-        QCOMPARE(folder->open()->databaseVersion(), expected);
+        const auto folder = test::programFolder(backend);
+        openDataModule(*folder)->ExecMyQuery(change, stored.isNull() ? db::Binds() : db::Binds{{QStringLiteral("v"), stored}});
+        QCOMPARE(openDataModule(*folder)->databaseVersion(), expected);
     }
 
     void connectionFailureIsDbError_data()
@@ -246,7 +214,7 @@ private Q_SLOTS:
         db::ConnectionParams login;
         login.user = qEnvironmentVariable("TOLMA_TEST_PG_USER", QStringLiteral("postgres"));
         login.password = qEnvironmentVariable("TOLMA_TEST_PG_PASSWORD");
-        writeIni(folder.path(), server, database, login);
+        test::writeIni(folder.path(), server, database, login);
         try {
             TdmData data(folder.path(), QString());
             QFAIL("connected");
@@ -291,8 +259,8 @@ private Q_SLOTS:
     void reconnectKeepsWorking()
     {
         QFETCH(QString, backend);
-        const auto folder = programFolder(backend);
-        const auto data = folder->open();
+        const auto folder = test::programFolder(backend);
+        const auto data = openDataModule(*folder);
         data->createWorkspace(entry::Card::Coupon);
         QSqlQuery& open = data->OpenMiscQuery(QStringLiteral("SELECT \"Название организации\" FROM \"Собственные данные\""));
         QVERIFY(open.next());
@@ -326,8 +294,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         QFETCH(QString, table);
-        const auto folder = programFolder(backend);
-        const auto data = folder->open();
+        const auto folder = test::programFolder(backend);
+        const auto data = openDataModule(*folder);
         QVERIFY_THROWS_EXCEPTION(Error, data->NextIdentifier(table));
         data->RollbackWork();  // nothing open: nothing happens
 
@@ -344,8 +312,8 @@ private Q_SLOTS:
     void truncatesOnlyWorkTables()
     {
         QFETCH(QString, backend);
-        const auto folder = programFolder(backend);
-        const auto data = folder->open();
+        const auto folder = test::programFolder(backend);
+        const auto data = openDataModule(*folder);
         insert(*data, QStringLiteral("Человек"), {QStringLiteral("Идентификатор")}, {id(PersonId)}, {QStringLiteral("n")});
         data->ExecMyQuery(QStringLiteral("CREATE TABLE _Temp_PersList (x INTEGER)"));
         for (const QString& name : {QStringLiteral("Человек"), QStringLiteral("#Dose\"; DELETE FROM \"Человек"),
@@ -544,8 +512,8 @@ private:
     {
         auto& shared = m_shared[backend];
         if (!shared.data) {
-            shared.folder = programFolder(backend);
-            shared.data = shared.folder->open();
+            shared.folder = test::programFolder(backend);
+            shared.data = openDataModule(*shared.folder);
             insertPersonFixture(*shared.data);
             insertSubordinates(shared.data->database());
             NoProgress progress;
@@ -557,7 +525,7 @@ private:
     }
 
     struct Shared {
-        std::unique_ptr<ProgramFolder> folder;
+        std::unique_ptr<test::ProgramFolder> folder;
         std::unique_ptr<TdmData> data;
     };
     std::map<QString, Shared> m_shared;

@@ -1,0 +1,19 @@
+#include "ui/UpperCase.h"
+
+#include <QLineEdit>
+
+namespace tolma::ui {
+
+void keepUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+}
+
+} // namespace tolma::ui
