@@ -29,20 +29,6 @@ demo::DemoSummary generate(db::Database& db, int persons, quint32 seed, const QS
     return demo::generateDemo(db, options, progress);
 }
 
-/// Every row of the table in key order, one text per row.
-QStringList dump(db::Database& db, const QString& table)
-{
-    QStringList rows;
-    QSqlQuery query = db.query(QStringLiteral("SELECT * FROM %1 ORDER BY \"Идентификатор\"").arg(db::quoted(table)));
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 QList<QVariantList> rowsOf(db::Database& db, const QString& sql)
 {
     QList<QVariantList> rows;
@@ -123,6 +109,62 @@ int latestDay(const QVariant& year, const QVariant& month, const QVariant& day)
 int dayNumber(const QDate& date)
 {
     return date.year() * 10000 + date.month() * 100 + date.day();
+}
+
+/// What in a pair of records contradicts the differences the file of pairs lists for it; empty when nothing.
+QString pairFault(qint64 firstId, const PersonRow& first, qint64 secondId, const PersonRow& second, const QStringList& kinds)
+{
+    static const QStringList known{
+        QStringLiteral("опечатка в фамилии"), QStringLiteral("опечатка в имени"), QStringLiteral("опечатка в отчестве"),
+        QStringLiteral("переставлены буквы в фамилии"), QStringLiteral("переставлены буквы в имени"),
+        QStringLiteral("переставлены буквы в отчестве"), QStringLiteral("Ё записана как Е"), QStringLiteral("смена фамилии"),
+        QStringLiteral("другая дата рождения"), QStringLiteral("переставлены день и месяц рождения"),
+        QStringLiteral("другой адрес"), QStringLiteral("другая организация"), QStringLiteral("другая дата регистрации"),
+        QStringLiteral("нет СНИЛС"), QStringLiteral("другой паспорт")};
+    for (const QString& kind : kinds) {
+        if (!known.contains(kind))
+            return QStringLiteral("unknown difference ") + kind;
+    }
+    if (kinds.isEmpty() || kinds.size() > 3)
+        return QStringLiteral("one to three differences expected");
+    if (first.sex != second.sex)
+        return QStringLiteral("sex");
+
+    const bool yo = kinds.contains(QStringLiteral("Ё записана как Е"));
+    const auto plain = [yo](const QString& text) { return yo ? demo::withoutYo(text) : text; };
+    if (yo && (second.surname + second.previous + second.name + second.patronymic).contains(u'Ё'))
+        return QStringLiteral("Ё left");
+    if (kinds.contains(QStringLiteral("смена фамилии"))) {
+        if (second.sex != demo::Female || second.surname == first.surname || plain(second.previous) != plain(first.surname))
+            return QStringLiteral("new surname");
+    } else if (!differsAs(plain(first.surname), plain(second.surname), nameChange(kinds, QStringLiteral("фамилии")))
+               || plain(second.previous) != plain(first.previous)) {
+        return QStringLiteral("surname");
+    }
+    if (!differsAs(plain(first.name), plain(second.name), nameChange(kinds, QStringLiteral("имени"))))
+        return QStringLiteral("first name");
+    if (!differsAs(plain(first.patronymic), plain(second.patronymic), nameChange(kinds, QStringLiteral("отчестве"))))
+        return QStringLiteral("patronymic");
+
+    QDate expectedBirth = first.birth;
+    if (kinds.contains(QStringLiteral("переставлены день и месяц рождения")))
+        expectedBirth = QDate(first.birth.year(), first.birth.day(), first.birth.month());
+    if (kinds.contains(QStringLiteral("другая дата рождения"))) {
+        // One day or one year earlier, the other parts kept.
+        const bool dayBefore = second.birth == first.birth.addDays(-1) && second.birth.month() == first.birth.month();
+        const bool yearBefore = second.birth.year() == first.birth.year() - 1 && second.birth.month() == first.birth.month()
+            && second.birth.day() == first.birth.day();
+        if (!dayBefore && !yearBefore)
+            return QStringLiteral("birth date");
+    } else if (second.birth != expectedBirth) {
+        return QStringLiteral("birth date");
+    }
+    const bool noSnils = kinds.contains(QStringLiteral("нет СНИЛС"));
+    if (noSnils ? !second.snils.isEmpty() || first.snils.isEmpty() : second.snils != first.snils)
+        return QStringLiteral("СНИЛС");
+    if ((schema::organisationOf(secondId) != schema::organisationOf(firstId)) != kinds.contains(QStringLiteral("другая организация")))
+        return QStringLiteral("organisation");
+    return QString();
 }
 
 } // namespace
@@ -232,10 +274,11 @@ private Q_SLOTS:
         generate(*second, 300, 42);
         generate(*other, 300, 43);
         for (const QString& table : {QStringLiteral("Человек"), QStringLiteral("Заболевание")}) {
-            const QStringList rows = dump(*first, table);
+            const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY \"Идентификатор\"").arg(db::quoted(table));
+            const QStringList rows = textRows(*first, sql);
             QVERIFY(rows.size() > 300);
-            QCOMPARE(dump(*second, table), rows);
-            QVERIFY(dump(*other, table) != rows);
+            QCOMPARE(textRows(*second, sql), rows);
+            QVERIFY(textRows(*other, sql) != rows);
         }
     }
 
@@ -261,62 +304,16 @@ private Q_SLOTS:
         QCOMPARE(fields, (QStringList{QStringLiteral("Идентификатор 1"), QStringLiteral("Идентификатор 2"),
                                       QStringLiteral("Различия")}));
         int pairs = 0;
-        const auto plain = [](QString text, bool yo) { return yo ? demo::withoutYo(text) : text; };
         while (reader.next(fields)) {
             ++pairs;
+            const QString context = fields.join(u',');
             QCOMPARE(fields.size(), 3);
             const qint64 firstId = fields[0].toLongLong();
             const qint64 secondId = fields[1].toLongLong();
-            QVERIFY2(people.contains(firstId) && people.contains(secondId), qPrintable(fields.join(u',')));
-            const PersonRow& first = people[firstId];
-            const PersonRow& second = people[secondId];
-            const QStringList kinds = fields[2].split(QStringLiteral("; "));
-            const QString context = fields.join(u',');
-            QVERIFY2(!kinds.isEmpty() && kinds.size() <= 3, qPrintable(context));
-            QCOMPARE(second.sex, first.sex);
-
-            const bool yo = kinds.contains(QStringLiteral("Ё записана как Е"));
-            if (yo)
-                QVERIFY2(!(second.surname + second.previous + second.name + second.patronymic).contains(u'Ё'), qPrintable(context));
-            if (kinds.contains(QStringLiteral("смена фамилии"))) {
-                QCOMPARE(second.sex, int(demo::Female));
-                QVERIFY2(second.surname != first.surname, qPrintable(context));
-                QCOMPARE(plain(second.previous, yo), plain(first.surname, yo));
-            } else {
-                QVERIFY2(differsAs(plain(first.surname, yo), plain(second.surname, yo), nameChange(kinds, QStringLiteral("фамилии"))),
-                         qPrintable(context));
-                QCOMPARE(plain(second.previous, yo), plain(first.previous, yo));
-            }
-            QVERIFY2(differsAs(plain(first.name, yo), plain(second.name, yo), nameChange(kinds, QStringLiteral("имени"))),
-                     qPrintable(context));
-            QVERIFY2(differsAs(plain(first.patronymic, yo), plain(second.patronymic, yo), nameChange(kinds, QStringLiteral("отчестве"))),
-                     qPrintable(context));
-
-            if (kinds.contains(QStringLiteral("другая дата рождения"))) {
-                const bool dayBefore = second.birth == first.birth.addDays(-1);
-                const bool yearBefore = second.birth == first.birth.addYears(-1) && second.birth.day() == first.birth.day();
-                QVERIFY2(dayBefore != yearBefore && second.birth.month() == first.birth.month(), qPrintable(context));
-            } else if (kinds.contains(QStringLiteral("переставлены день и месяц рождения"))) {
-                QCOMPARE(second.birth, QDate(first.birth.year(), first.birth.day(), first.birth.month()));
-            } else {
-                QCOMPARE(second.birth, first.birth);
-            }
-            if (kinds.contains(QStringLiteral("нет СНИЛС")))
-                QVERIFY2(second.snils.isEmpty() && !first.snils.isEmpty(), qPrintable(context));
-            else
-                QCOMPARE(second.snils, first.snils);
-            QCOMPARE(schema::organisationOf(secondId) != schema::organisationOf(firstId),
-                     kinds.contains(QStringLiteral("другая организация")));
-            const QStringList known{QStringLiteral("опечатка в фамилии"), QStringLiteral("опечатка в имени"),
-                                    QStringLiteral("опечатка в отчестве"), QStringLiteral("переставлены буквы в фамилии"),
-                                    QStringLiteral("переставлены буквы в имени"), QStringLiteral("переставлены буквы в отчестве"),
-                                    QStringLiteral("Ё записана как Е"), QStringLiteral("смена фамилии"),
-                                    QStringLiteral("другая дата рождения"), QStringLiteral("переставлены день и месяц рождения"),
-                                    QStringLiteral("другой адрес"), QStringLiteral("другая организация"),
-                                    QStringLiteral("другая дата регистрации"), QStringLiteral("нет СНИЛС"),
-                                    QStringLiteral("другой паспорт")};
-            for (const QString& kind : kinds)
-                QVERIFY2(known.contains(kind), qPrintable(context));
+            QVERIFY2(people.contains(firstId) && people.contains(secondId), qPrintable(context));
+            const QString fault = pairFault(firstId, people[firstId], secondId, people[secondId],
+                                            fields[2].split(QStringLiteral("; ")));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral(": ") + context));
         }
         QCOMPARE(pairs, 50);
     }
@@ -375,13 +372,13 @@ private Q_SLOTS:
         }
     }
 
-    void personsFitTheirCategories_data()
+    void recordsFitCategoriesAndForms_data()
     {
         test::addBackendColumn();
         test::addBackendRows();
     }
 
-    void personsFitTheirCategories()
+    void recordsFitCategoriesAndForms()
     {
         QFETCH(QString, backend);
         auto db = test::freshRegistry(backend);
@@ -416,6 +413,11 @@ private Q_SLOTS:
                      "NOT EXISTS (SELECT 1 FROM \"Человек\" c WHERE c.\"Идентификатор\" = p.\"Идентификатор ребёнка\") "
                      "OR NOT EXISTS (SELECT 1 FROM \"Удостоверение личности\" u WHERE u.\"Идентификатор человека\" = "
                      "p.\"Идентификатор\" AND u.\"Тип обследования\" = 0))"))
+                     .toInt(),
+                 0);
+        QCOMPARE(db->scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM \"Медицинское обследование\" m WHERE m.\"Проведение обследования\" = 2 AND "
+                     "(SELECT COUNT(*) FROM \"Осмотр\" o WHERE o.\"Идентификатор МО\" = m.\"Идентификатор\") NOT BETWEEN 2 AND 5"))
                      .toInt(),
                  0);
         QCOMPARE(textRows(*db, QStringLiteral("SELECT DISTINCT \"Тип обследования\" FROM \"Обследование\" ORDER BY 1")),

@@ -9,6 +9,13 @@ namespace tolma::demo {
 
 enum Sex { Male = 1, Female = 2 };
 
+/// The span of the demo history: registrations from the opening of the registry
+/// to mid-2023, events to the end of 2023, their forms filled in by spring 2024.
+inline const QDate RegistryOpened(1993, 1, 1);
+inline const QDate LastRegistration(2023, 6, 30);
+inline const QDate LastEvent(2023, 12, 31);
+inline const QDate LastFilling(2024, 3, 31);
+
 /// Form types of the documents the generator writes.
 enum FormType { ParentForm = 0, RegistrationForm = 1, CouponForm = 2, OncologyForm = 4, DeathForm = 5 };
 
@@ -63,14 +70,22 @@ struct CategoryRecord {
     int generation = 0;  ///< 0: not a descendant
 };
 
-/// A registered person as drawn, before any identifier is given: what the
-/// registration card holds.
+/// A father or mother recorded on a descendant's registration card.
+struct Parent {
+    qint64 id = 0;
+    Identity identity;
+    IdentityDocument document;  ///< series and number only
+};
+
+/// A registered person as drawn: what the registration card holds.
 struct Person {
+    qint64 id = 0;
     Identity identity;
     IdentityDocument document;
     Address address;
     std::optional<Address> addressOn1986;
     QList<CategoryRecord> categories;
+    QList<Parent> parents;
     int organisation = 0;  ///< index in the organisation pool
     QDate registered;
 

@@ -155,6 +155,15 @@ Address drawAddressOn1986(Random& random, bool evacuated)
     return address;
 }
 
+Address placeOnly(const Address& address)
+{
+    Address place;
+    place.region = address.region;
+    place.district = address.district;
+    place.settlement = address.settlement;
+    return place;
+}
+
 QString issuingAuthority(const Address& address, int documentType, const QDate& issued)
 {
     const QString region = oblique(address.region);

@@ -30,6 +30,9 @@ Address drawAddress(Random& random, Area area);
 /// contaminated zone, or a town of the exclusion zone for the evacuated.
 Address drawAddressOn1986(Random& random, bool evacuated);
 
+/// Region, district and settlement only: all the oncology and death-cause cards ask for.
+Address placeOnly(const Address& address);
+
 /// The authority that issued an identity document (1 passport, 2 birth
 /// certificate) at this address on that day.
 QString issuingAuthority(const Address& address, int documentType, const QDate& issued);

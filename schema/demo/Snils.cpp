@@ -13,9 +13,9 @@ constexpr qint64 SnilsRange = 900'000'000;
 constexpr qint64 SnilsMultiplier = 282'475'249;
 constexpr qint64 SnilsOffset = 123'456'789;
 constexpr qint64 LowestSnils = 100'000'000;
+constexpr qint64 PerOrganisation = SnilsRange / 1000;
 
-} // namespace
-
+/// The two check digits of a СНИЛС from its nine-digit number.
 int snilsCheckNumber(int number)
 {
     int sum = 0;
@@ -34,6 +34,8 @@ QString formatSnils(int number)
         .arg(snilsCheckNumber(number), 2, 10, QLatin1Char('0'));
 }
 
+} // namespace
+
 bool isValidSnils(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^(\\d{3})-(\\d{3})-(\\d{3}) (\\d{2})$"));
@@ -46,8 +48,8 @@ bool isValidSnils(const QString& text)
 
 QString snilsForPerson(qint64 personId)
 {
-    const qint64 sequence = personId % schema::OrganisationFactor;
-    const qint64 key = (sequence * 1000 + schema::organisationOf(personId)) % SnilsRange;
+    const qint64 sequence = personId % schema::OrganisationFactor % PerOrganisation;
+    const qint64 key = schema::organisationOf(personId) * PerOrganisation + sequence;
     return formatSnils(int(LowestSnils + (key * SnilsMultiplier + SnilsOffset) % SnilsRange));
 }
 

@@ -4,13 +4,8 @@
 
 namespace tolma::demo {
 
-/// The two check digits of a СНИЛС from its nine-digit number.
-int snilsCheckNumber(int number);
-
-/// "123-456-789 01": the form of the card's edit mask, with a valid check number.
-QString formatSnils(int number);
-
-/// Whether the text is a СНИЛС in that form whose check number is right.
+/// Whether the text is a СНИЛС in the form of the card's edit mask, "123-456-789 01",
+/// whose check number is right.
 bool isValidSnils(const QString& text);
 
 /// A СНИЛС of its own for every person identifier of one regional centre

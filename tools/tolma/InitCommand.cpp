@@ -24,13 +24,6 @@ int intOption(const QCommandLineParser& parser, const QString& name)
     return value;
 }
 
-QString describe(const db::ConnectionParams& params)
-{
-    return params.engine == db::Engine::Sqlite
-        ? params.sqliteFile
-        : QStringLiteral("postgresql://%1:%2/%3").arg(params.host).arg(params.port).arg(params.database);
-}
-
 } // namespace
 
 int runInit(const QStringList& arguments)

@@ -31,4 +31,11 @@ db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin logi
     return params;
 }
 
+QString describe(const db::ConnectionParams& params)
+{
+    return params.engine == db::Engine::Sqlite
+        ? params.sqliteFile
+        : QStringLiteral("postgresql://%1:%2/%3").arg(params.host).arg(params.port).arg(params.database);
+}
+
 } // namespace tolma::cli

@@ -15,4 +15,7 @@ enum class TargetLogin { DataEditor, Administrator };
 /// never from the command line.
 db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin login = TargetLogin::DataEditor);
 
+/// Where a database lives, as the commands report it.
+QString describe(const db::ConnectionParams& params);
+
 } // namespace tolma::cli
