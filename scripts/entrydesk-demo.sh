@@ -7,7 +7,9 @@ scripts/install-deps.sh
 scripts/build.sh
 
 bin=build/bin
-if "$bin/tolma" init --if-missing | tee /dev/stderr | grep -q "создана"; then
+created=$("$bin/tolma" init --if-missing)
+echo "$created"
+if [[ "$created" == *"создана"* ]]; then
   "$bin/tolma" demo --persons "${TOLMA_DEMO_PERSONS:-5000}" --seed 1
 fi
 
