@@ -93,7 +93,7 @@ class TestDatabase : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void personDeleteCascades_data() { backends(); }
+    void personDeleteCascades_data() { test::addBackendData(); }
     void personDeleteCascades()
     {
         QFETCH(QString, backend);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("Учёт")), 1);
     }
 
-    void identifierUpdateCascades_data() { backends(); }
+    void identifierUpdateCascades_data() { test::addBackendData(); }
     void identifierUpdateCascades()
     {
         QFETCH(QString, backend);
@@ -130,7 +130,7 @@ private Q_SLOTS:
                  movedDisease);
     }
 
-    void concurrentAllocationNeverRepeats_data() { backends(); }
+    void concurrentAllocationNeverRepeats_data() { test::addBackendData(); }
     void concurrentAllocationNeverRepeats()
     {
         QFETCH(QString, backend);
@@ -151,7 +151,7 @@ private Q_SLOTS:
             QVERIFY(id >= base && id < base + 2 * rounds);
     }
 
-    void firstIdentifierOfAnOrganisation_data() { backends(); }
+    void firstIdentifierOfAnOrganisation_data() { test::addBackendData(); }
     void firstIdentifierOfAnOrganisation()
     {
         QFETCH(QString, backend);
@@ -164,7 +164,7 @@ private Q_SLOTS:
                  schema::composeIdentifier(test::FixtureCentre, test::FixtureOrganisation, 0));
     }
 
-    void largeIdentifiersSurvive_data() { backends(); }
+    void largeIdentifiersSurvive_data() { test::addBackendData(); }
     void largeIdentifiersSurvive()
     {
         QFETCH(QString, backend);
@@ -206,7 +206,7 @@ private Q_SLOTS:
             {"й is not и", "Йорданов", "иорданов", false},
             {"apostrophe is data", "Д'Артаньян", "д'арт%", true},
         };
-        for (const auto& backendRow : backendNames()) {
+        for (const auto& backendRow : test::backendNames()) {
             for (const auto& c : cases) {
                 QTest::newRow(qPrintable(backendRow + QLatin1Char('/') + QString::fromUtf8(c.name)))
                     << backendRow << QString::fromUtf8(c.stored) << QString::fromUtf8(c.pattern) << c.matches;
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("day");
         QTest::addColumn<QVariant>("month");
         QTest::addColumn<QString>("expected");
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             QTest::newRow(qPrintable(backend + QStringLiteral("/full"))) << backend << QVariant(5) << QVariant(3)
                                                                          << QStringLiteral("05.03.1986");
             QTest::newRow(qPrintable(backend + QStringLiteral("/no day"))) << backend << QVariant() << QVariant(4)
@@ -262,7 +262,7 @@ private Q_SLOTS:
                  expected);
     }
 
-    void toleratedFailureKeepsTransaction_data() { backends(); }
+    void toleratedFailureKeepsTransaction_data() { test::addBackendData(); }
     void toleratedFailureKeepsTransaction()
     {
         QFETCH(QString, backend);
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("Человек")), 2);
     }
 
-    void failedTransactionLeavesNothing_data() { backends(); }
+    void failedTransactionLeavesNothing_data() { test::addBackendData(); }
     void failedTransactionLeavesNothing()
     {
         QFETCH(QString, backend);
@@ -295,18 +295,6 @@ private Q_SLOTS:
     }
 
 private:
-    static QStringList backendNames()
-    {
-        QStringList names{QStringLiteral("sqlite")};
-        if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
-            names << QStringLiteral("postgres");
-        return names;
-    }
-    static void backends()
-    {
-        test::addBackendColumn();
-        test::addBackendRows();
-    }
     /// One registry per backend for the many small rows of the function tables.
     db::Database* sharedRegistry(const QString& backend)
     {

@@ -149,7 +149,7 @@ class TestDataModule : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void opensThroughProgramSettings_data() { backendRows(); }
+    void opensThroughProgramSettings_data() { test::addBackendData(); }
     void opensThroughProgramSettings()
     {
         QFETCH(QString, backend);
@@ -174,7 +174,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
         const QString update = QStringLiteral("UPDATE \"Версия\" SET \"БД\" = :v");
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             const auto row = [&](const char* name) -> QTestData& { return backendRow(backend, name); };
             row("short") << update << QStringLiteral("2.1 Ёлка") << QStringLiteral("2.1 Ёлка");
             row("cut to twenty") << update << QStringLiteral("Версия ёЁ 2025.01 сборка 1234567890")
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(entry::drawWorkTableSuffix(tables), QStringLiteral("417"));
     }
 
-    void reconnectKeepsWorking_data() { backendRows(); }
+    void reconnectKeepsWorking_data() { test::addBackendData(); }
     void reconnectKeepsWorking()
     {
         QFETCH(QString, backend);
@@ -284,7 +284,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("table");
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             for (const char* table : {"Человек", "Учёт", "Медицинское обследование", "Онкологическое обследование",
                                       "Исследование причин смерти"})
                 backendRow(backend, table) << QString::fromUtf8(table);
@@ -308,7 +308,7 @@ private Q_SLOTS:
         QCOMPARE(data->CountRows(QStringLiteral("SELECT * FROM ") + db::quoted(table)), 0);
     }
 
-    void truncatesOnlyWorkTables_data() { backendRows(); }
+    void truncatesOnlyWorkTables_data() { test::addBackendData(); }
     void truncatesOnlyWorkTables()
     {
         QFETCH(QString, backend);
@@ -335,7 +335,7 @@ private Q_SLOTS:
         QCOMPARE(data->Select1Value(QStringLiteral("SELECT \"StrNum\" FROM \"#Dose\"")), QStringLiteral("1"));
     }
 
-    void readsPersonAndParents_data() { backendRows(); }
+    void readsPersonAndParents_data() { test::addBackendData(); }
     void readsPersonAndParents()
     {
         QFETCH(QString, backend);
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!data.ReadRegistration(PersonId));
     }
 
-    void readsDocumentSections_data() { backendRows(); }
+    void readsDocumentSections_data() { test::addBackendData(); }
     void readsDocumentSections()
     {
         QFETCH(QString, backend);
@@ -413,7 +413,7 @@ private Q_SLOTS:
         const QString twin = QStringLiteral("Двойник своей организации");
         const QString branch = QStringLiteral("Филиал «Щёлково»");
         const QString fifth = QStringLiteral("Центр №5 Ёлкино");
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             const auto row = [&](const char* name) -> QTestData& { return backendRow(backend, name); };
             row("own organisation by NULL") << QStringLiteral("NULL") << OwnName << QString();
             row("own identifier first") << id(fixtureId(1)) << OwnName << twin;
@@ -449,7 +449,7 @@ private Q_SLOTS:
         const QStringList oesophagus{QStringLiteral("C15.0"), QStringLiteral("C15.1"), QStringLiteral("C15.2"),
                                      QStringLiteral("C15.3"), QStringLiteral("C15.4"), QStringLiteral("C15.5"),
                                      QStringLiteral("C15.8"), QStringLiteral("C15.9")};
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             const auto row = [&](const char* name) -> QTestData& { return backendRow(backend, name); };
             row("code prefix, ordered") << icd << QStringLiteral("C15.") << QString() << oesophagus;
             row("lower-case code, name with ё") << icd << QStringLiteral("c15") << QStringLiteral("неуточнённое")
@@ -494,18 +494,6 @@ private Q_SLOTS:
     }
 
 private:
-    static QStringList backendNames()
-    {
-        QStringList names{QStringLiteral("sqlite")};
-        if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
-            names << QStringLiteral("postgres");
-        return names;
-    }
-    static void backendRows()
-    {
-        test::addBackendColumn();
-        test::addBackendRows();
-    }
     /// One module per backend for the reading tests: the person fixture,
     /// subordinate organisations and the coded dictionaries.
     TdmData& sharedModule(const QString& backend)

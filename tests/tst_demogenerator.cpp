@@ -260,8 +260,7 @@ private Q_SLOTS:
 
     void sameSeedGivesSameRows_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void sameSeedGivesSameRows()
@@ -284,8 +283,7 @@ private Q_SLOTS:
 
     void pairsNameOnePersonTwice_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void pairsNameOnePersonTwice()
@@ -320,8 +318,7 @@ private Q_SLOTS:
 
     void datesAreValidAndNotBeforeBirth_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void datesAreValidAndNotBeforeBirth()
@@ -374,8 +371,7 @@ private Q_SLOTS:
 
     void recordsFitCategoriesAndForms_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void recordsFitCategoriesAndForms()
@@ -427,8 +423,7 @@ private Q_SLOTS:
 
     void codesExistInDictionaries_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void codesExistInDictionaries()
@@ -469,8 +464,7 @@ private Q_SLOTS:
 
     void secondRunAddsWithoutCollision_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void secondRunAddsWithoutCollision()
@@ -502,8 +496,7 @@ private Q_SLOTS:
 
     void cancelLeavesNothing_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void cancelLeavesNothing()

@@ -36,8 +36,7 @@ class TestDictionaries : public QObject {
 private Q_SLOTS:
     void shippedDictionariesLoad_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
     void shippedDictionariesLoad()
     {
@@ -53,8 +52,7 @@ private Q_SLOTS:
 
     void importReplacesAllOrNothing_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
     void importReplacesAllOrNothing()
     {

@@ -83,8 +83,7 @@ private Q_SLOTS:
 
     void catalogueMatchesDefinition_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void catalogueMatchesDefinition()
@@ -108,8 +107,7 @@ private Q_SLOTS:
 
     void checkViolationIsNamed_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void checkViolationIsNamed()
@@ -128,8 +126,7 @@ private Q_SLOTS:
 
     void foreignKeyViolationIsRecognised_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
 
     void foreignKeyViolationIsRecognised()

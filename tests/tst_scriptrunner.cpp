@@ -42,8 +42,7 @@ private Q_SLOTS:
 
     void runsEveryStatementOfABatch_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
     void runsEveryStatementOfABatch()
     {
@@ -67,8 +66,7 @@ private Q_SLOTS:
 
     void laterStatementFailureIsReported_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
     void laterStatementFailureIsReported()
     {
@@ -83,8 +81,7 @@ private Q_SLOTS:
 
     void stopsAtTheFailingBatch_data()
     {
-        test::addBackendColumn();
-        test::addBackendRows();
+        test::addBackendData();
     }
     void stopsAtTheFailingBatch()
     {

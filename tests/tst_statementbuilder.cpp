@@ -109,7 +109,7 @@ private Q_SLOTS:
         const QString organisation = QStringLiteral("Оценившая организация");
         const QString hostile = QStringLiteral("О'Брайен; DROP TABLE \"Человек\" --");
         const QString hostileLong = QStringLiteral("'); DELETE FROM \"Доза\"; --");
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             const auto row = [&](const char* name) -> QTestData& { return backendRow(backend, name); };
             row("blank text is NULL") << person << surname << "c" << "   " << QVariant();
             row("blank date mask is NULL") << person << birth << "d" << "  .  .    " << QVariant();
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(fixtureRow(session.db()), before);
     }
 
-    void updateOrInsertWritesOneRowPerSection_data() { backendRows(); }
+    void updateOrInsertWritesOneRowPerSection_data() { test::addBackendData(); }
     void updateOrInsertWritesOneRowPerSection()
     {
         QFETCH(QString, backend);
@@ -268,18 +268,6 @@ private Q_SLOTS:
     }
 
 private:
-    static QStringList backendNames()
-    {
-        QStringList names{QStringLiteral("sqlite")};
-        if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
-            names << QStringLiteral("postgres");
-        return names;
-    }
-    static void backendRows()
-    {
-        test::addBackendColumn();
-        test::addBackendRows();
-    }
     /// One registry per backend, holding the fixture person and document.
     entry::SqlSession& sharedSession(const QString& backend)
     {

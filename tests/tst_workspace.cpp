@@ -97,7 +97,7 @@ private Q_SLOTS:
                                                       {"coupon", Card::Coupon},
                                                       {"death cause", Card::DeathCause},
                                                       {"oncology", Card::Oncology}};
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             for (const auto& [name, card] : cards)
                 backendRow(backend, name) << card;
         }
@@ -143,7 +143,7 @@ private Q_SLOTS:
         workspace.dropWorkspace(card);
     }
 
-    void restoreRenumbersInSnapshotOrder_data() { backendRows(); }
+    void restoreRenumbersInSnapshotOrder_data() { test::addBackendData(); }
     void restoreRenumbersInSnapshotOrder()
     {
         QFETCH(QString, backend);
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QList<int>>("used");  // 0: a row whose entry is not resolved yet
         QTest::addColumn<int>("current");      // 0: a new row
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             backendRow(backend, "empty grid") << QList<int>{} << 0;
             backendRow(backend, "new row beside two") << QList<int>{1, 3} << 0;
             backendRow(backend, "current row keeps its own") << QList<int>{1, 3} << 3;
@@ -233,7 +233,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");  // 0: none
         const QString evacuated =
             QStringLiteral("Эвакуированные (переселённые) вследствие аварии на ПО «Маяк» и сбросов отходов в р. Теча");
-        for (const QString& backend : backendNames()) {
+        for (const QString& backend : test::backendNames()) {
             backendRow(backend, "known") << evacuated << 15;
             backendRow(backend, "ё written as е") << QString(evacuated).replace(u'ё', u'е') << 0;
             backendRow(backend, "unknown") << QStringLiteral("Нет такой категории") << 0;
@@ -251,18 +251,6 @@ private Q_SLOTS:
     }
 
 private:
-    static QStringList backendNames()
-    {
-        QStringList names{QStringLiteral("sqlite")};
-        if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
-            names << QStringLiteral("postgres");
-        return names;
-    }
-    static void backendRows()
-    {
-        test::addBackendColumn();
-        test::addBackendRows();
-    }
     /// One registry per backend with the registration categories loaded.
     entry::SqlSession& sharedSession(const QString& backend)
     {

@@ -71,12 +71,25 @@ void addBackendColumn()
     QTest::addColumn<QString>("backend");
 }
 
+QStringList backendNames()
+{
+    QStringList names{QStringLiteral("sqlite")};
+    if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
+        names << QStringLiteral("postgres");
+    return names;
+}
+
 void addBackendRows(const char* caseName)
 {
     const QString prefix = caseName ? QString::fromUtf8(caseName) + QLatin1Char('/') : QString();
-    QTest::newRow(qPrintable(prefix + QStringLiteral("sqlite"))) << QStringLiteral("sqlite");
-    if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
-        QTest::newRow(qPrintable(prefix + QStringLiteral("postgres"))) << QStringLiteral("postgres");
+    for (const QString& backend : backendNames())
+        QTest::newRow(qPrintable(prefix + backend)) << backend;
+}
+
+void addBackendData()
+{
+    addBackendColumn();
+    addBackendRows();
 }
 
 db::ConnectionParams freshDatabase(const QString& backend)

@@ -16,6 +16,10 @@ constexpr int FixtureOrganisation = 7;
 /// always, the server engine when TOLMA_TEST_PG names one ("host:port").
 void addBackendColumn();
 void addBackendRows(const char* caseName = nullptr);
+/// Both of the above: the usual _data() of a test run once per engine.
+void addBackendData();
+/// "sqlite", and "postgres" when a server is configured.
+QStringList backendNames();
 
 /// Connection parameters of a new, empty database on the backend; the
 /// database is dropped when the test program ends.
