@@ -16,6 +16,9 @@ namespace {
 
 // The busy wait matches the command time-out of the data module.
 constexpr int BusyTimeoutMs = 600000;
+// 64 MB of page cache (negative: in KiB): large lists and bulk loads touch
+// far more pages than the default 2 MB holds.
+constexpr int PageCacheKiB = 65536;
 
 QString argText(sqlite3_value* value)
 {
@@ -86,6 +89,7 @@ void SqliteDialect::prepareConnection(Database& db) const
     registerFunctions(handleOf(db));
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+    db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(PageCacheKiB));
 }
 
 QString SqliteDialect::columnType(ColumnKind kind, int width, int scale) const
