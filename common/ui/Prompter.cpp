@@ -41,6 +41,13 @@ bool MessageBoxPrompter::confirm(QWidget* parent, const QString& text)
         == QMessageBox::Yes;
 }
 
+Prompter::Choice MessageBoxPrompter::choose(QWidget* parent, const QString& text)
+{
+    const auto button = QMessageBox::question(parent, QApplication::applicationName(), text,
+                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return button == QMessageBox::Yes ? Choice::Yes : button == QMessageBox::No ? Choice::No : Choice::Cancel;
+}
+
 Prompter& prompter()
 {
     static MessageBoxPrompter boxes;

@@ -24,10 +24,17 @@ public:
         icons << Icon::Question;
         return answer;
     }
+    Choice choose(QWidget*, const QString& text) override
+    {
+        messages << text;
+        icons << Icon::Question;
+        return choice;
+    }
 
     QStringList messages;
     QList<Icon> icons;
     bool answer = true;
+    Choice choice = Choice::No;
 };
 
 } // namespace tolma::test

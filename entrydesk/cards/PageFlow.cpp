@@ -1,0 +1,39 @@
+#include "cards/PageFlow.h"
+
+#include <algorithm>
+
+namespace tolma::entry {
+
+CardPage::CardPage(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setFixedSize(Width, Height);
+}
+
+CardPage* PageFlow::addPage()
+{
+    auto* page = new CardPage(this);
+    m_pages << page;
+    reflow(width());
+    return page;
+}
+
+int PageFlow::pagesPerRow(int availableWidth) { return std::max(1, availableWidth / CardPage::OuterWidth); }
+
+void PageFlow::reflow(int availableWidth)
+{
+    const int perRow = pagesPerRow(availableWidth);
+    for (int i = 0; i < m_pages.size(); ++i) {
+        m_pages[i]->move(CardPage::OuterWidth * (i % perRow) + CardPage::Margin,
+                         CardPage::OuterHeight * (i / perRow) + CardPage::Margin);
+    }
+    const int rows = (int(m_pages.size()) + perRow - 1) / perRow;
+    const int columns = std::min(perRow, int(m_pages.size()));
+    resize(CardPage::OuterWidth * std::max(1, columns), CardPage::OuterHeight * std::max(1, rows));
+}
+
+} // namespace tolma::entry

@@ -1,0 +1,222 @@
+#include "cards/WorkTableModel.h"
+
+#include "data/SqlSession.h"
+#include "data/TdmData.h"
+
+#include <QColor>
+
+namespace tolma::entry {
+
+namespace {
+
+bool isWholeNumber(db::ColumnKind kind)
+{
+    using K = db::ColumnKind;
+    return kind == K::Id64 || kind == K::Int || kind == K::SmallInt || kind == K::TinyInt || kind == K::Digit;
+}
+
+QString rowOrder(const WorkTable& table)
+{
+    return table.identity ? QStringLiteral(" ORDER BY ") + db::quoted(table.columns.first().name) : QString();
+}
+
+} // namespace
+
+WorkTableModel::WorkTableModel(TdmData& data, const QString& workTableName, QObject* parent)
+    : QAbstractTableModel(parent), m_data(data), m_table(entry::workTable(workTableName))
+{
+    reload();
+}
+
+int WorkTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int WorkTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_table.columns.size());
+}
+
+QVariant WorkTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::BackgroundRole)
+        return hasRowNumberColumn() && index.column() == 0 ? QVariant(QColor(Qt::lightGray)) : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return m_rows[index.row()][index.column()];
+}
+
+bool WorkTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    const QVariant typed = stored(index.column(), value);
+    QVariant& cell = m_rows[index.row()][index.column()];
+    if (cell.toString() == typed.toString() && cell.isNull() == typed.isNull())
+        return true;
+    cell = typed;
+    m_changed = true;
+    if (m_untouchedAppend == index.row())
+        m_untouchedAppend.reset();
+    Q_EMIT dataChanged(index, index);
+    return true;
+}
+
+Qt::ItemFlags WorkTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    return hasRowNumberColumn() && index.column() == 0 ? result & ~Qt::ItemIsEditable : result | Qt::ItemIsEditable;
+}
+
+QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_table.columns.size())
+        return m_table.columns[section].name;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+QVariant WorkTableModel::stored(int column, const QVariant& typed) const
+{
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty())
+        return {};
+    if (!isWholeNumber(m_table.columns[column].kind))
+        return typed.toString();
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    // A malformed number reaches the table as typed; the table refuses it at post.
+    return ok ? QVariant(number) : QVariant(text);
+}
+
+void WorkTableModel::reload()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_changed = false;
+    m_untouchedAppend.reset();
+    QSqlQuery query = m_data.database().query(QStringLiteral("SELECT %1 FROM %2%3")
+                                                  .arg(quotedNames(m_table.columnNames()), db::quoted(m_table.name),
+                                                       rowOrder(m_table)));
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < m_table.columns.size(); ++i)
+            row << query.value(i);
+        m_rows << row;
+    }
+    endResetModel();
+}
+
+void WorkTableModel::resolveDictionaryNames()
+{
+    for (QVariantList& row : m_rows) {
+        const std::optional<qint64> id = m_data.ResolveDictionaryName(m_table.dictionary, row[1].toString());
+        row[0] = id ? QVariant(*id) : QVariant();
+        if (!id)
+            row[1] = QVariant();
+    }
+}
+
+void WorkTableModel::post()
+{
+    discardUntouchedAppend();
+    if (!m_changed)
+        return;
+    if (!m_table.dictionary.isEmpty())
+        resolveDictionaryNames();
+    db::Database& db = m_data.database();
+    // The table is written anew so that it holds exactly the grid's rows in the grid's order.
+    db.exec(db.dialect().emptyTableSql(m_table.name));
+    const int first = m_table.identity ? 1 : 0;
+    const QStringList columns = m_table.columnNames().mid(first);
+    QStringList placeholders;
+    for (int i = 0; i < columns.size(); ++i)
+        placeholders << QStringLiteral(":v%1").arg(i);
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(db::quoted(m_table.name), quotedNames(columns), placeholders.join(QStringLiteral(", ")));
+    for (const QVariantList& row : std::as_const(m_rows)) {
+        db::Binds binds;
+        for (int i = 0; i < columns.size(); ++i)
+            binds.insert(QStringLiteral("v%1").arg(i), row[first + i]);
+        db.exec(sql, binds);
+    }
+    reload();
+}
+
+void WorkTableModel::appendRow()
+{
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    m_rows << QVariantList(m_table.columns.size());
+    m_untouchedAppend = row;
+    endInsertRows();
+}
+
+void WorkTableModel::discardUntouchedAppend()
+{
+    if (!m_untouchedAppend)
+        return;
+    const int row = *m_untouchedAppend;
+    m_untouchedAppend.reset();
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+void WorkTableModel::deleteRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    if (m_untouchedAppend == row) {
+        discardUntouchedAppend();
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    if (m_untouchedAppend > row)
+        m_untouchedAppend = *m_untouchedAppend - 1;
+    endRemoveRows();
+    m_changed = true;
+    post();
+}
+
+QStringList WorkTableModel::pickList(int row) const
+{
+    return m_data.FillPickList(m_table.dictionary, m_table.name, m_rows[row][1].toString());
+}
+
+QStringList WorkTableModel::snapshotColumns() const
+{
+    return m_table.snapshotCopiesFirstColumn ? m_table.columnNames() : m_table.columnNames().mid(1);
+}
+
+QList<QStringList> WorkTableModel::postedRowsAsText(const QStringList& columns) const
+{
+    const int first = int(m_table.columns.size() - columns.size());
+    QList<QStringList> rows;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_untouchedAppend == r)
+            continue;
+        QStringList row;
+        for (int c = first; c < m_table.columns.size(); ++c)
+            row << m_rows[r][c].toString();
+        rows << row;
+    }
+    return rows;
+}
+
+bool WorkTableModel::differsFromBackup() const
+{
+    const QStringList columns = snapshotColumns();
+    QSqlQuery query = m_data.database().query(
+        QStringLiteral("SELECT %1 FROM %2").arg(quotedNames(columns), db::quoted(work::backupOf(m_table.name))));
+    QList<QStringList> backup;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i).toString();
+        backup << row;
+    }
+    return backup != postedRowsAsText(columns);
+}
+
+} // namespace tolma::entry

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "data/WorkTables.h"
+
+#include <QAbstractTableModel>
+#include <optional>
+
+namespace tolma::entry {
+
+class TdmData;
+
+/// The rows of one card work table ("#Categor", …) for a grid. Edits stay in
+/// the model until post() writes the table anew; the work table, not the
+/// model, is what the card's save and the workspace snapshot read.
+class WorkTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    WorkTableModel(TdmData& data, const QString& workTableName, QObject* parent = nullptr);
+
+    /// Whether the first column is the grid's read-only row number (grey):
+    /// a counter, or the identifier behind a dictionary name column.
+    bool hasRowNumberColumn() const { return m_table.identity || !m_table.dictionary.isEmpty(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// Reads the work table again, dropping edits not posted.
+    void reload();
+    /// Writes the rows into the work table when any changed; throws db::DbError.
+    /// In a dictionary grid each row first takes the identifier of its name,
+    /// and a name the dictionary does not know clears both.
+    void post();
+    /// A new empty row at the end, not in the work table until it is edited and posted.
+    void appendRow();
+    /// Drops the appended row when nothing was typed into it.
+    void discardUntouchedAppend();
+    /// Deletes a row and posts the table.
+    void deleteRow(int row);
+    /// Whether the second column names an entry of a dictionary.
+    bool hasPickList() const { return !m_table.dictionary.isEmpty(); }
+    /// The dictionary names a row may choose: those no other row uses, and its own.
+    QStringList pickList(int row) const;
+    /// Whether the rows differ from the work table's snapshot twin.
+    bool differsFromBackup() const;
+
+private:
+    QVariant stored(int column, const QVariant& typed) const;
+    void resolveDictionaryNames();
+    QStringList snapshotColumns() const;
+    QList<QStringList> postedRowsAsText(const QStringList& columns) const;
+
+    TdmData& m_data;
+    const WorkTable& m_table;
+    QList<QVariantList> m_rows;
+    bool m_changed = false;
+    std::optional<int> m_untouchedAppend;
+};
+
+} // namespace tolma::entry
