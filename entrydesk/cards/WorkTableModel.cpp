@@ -1,6 +1,5 @@
 #include "cards/WorkTableModel.h"
 
-#include "data/SqlSession.h"
 #include "data/TdmData.h"
 
 #include <QColor>
@@ -13,11 +12,6 @@ bool isWholeNumber(db::ColumnKind kind)
 {
     using K = db::ColumnKind;
     return kind == K::Id64 || kind == K::Int || kind == K::SmallInt || kind == K::TinyInt || kind == K::Digit;
-}
-
-QString rowOrder(const WorkTable& table)
-{
-    return table.identity ? QStringLiteral(" ORDER BY ") + db::quoted(table.columns.first().name) : QString();
 }
 
 } // namespace
@@ -94,15 +88,7 @@ void WorkTableModel::reload()
     m_rows.clear();
     m_changed = false;
     m_untouchedAppend.reset();
-    QSqlQuery query = m_data.database().query(QStringLiteral("SELECT %1 FROM %2%3")
-                                                  .arg(quotedNames(m_table.columnNames()), db::quoted(m_table.name),
-                                                       rowOrder(m_table)));
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < m_table.columns.size(); ++i)
-            row << query.value(i);
-        m_rows << row;
-    }
+    m_rows = m_data.workRows(m_table);
     endResetModel();
 }
 
@@ -123,22 +109,8 @@ void WorkTableModel::post()
         return;
     if (!m_table.dictionary.isEmpty())
         resolveDictionaryNames();
-    db::Database& db = m_data.database();
     // The table is written anew so that it holds exactly the grid's rows in the grid's order.
-    db.exec(db.dialect().emptyTableSql(m_table.name));
-    const int first = m_table.identity ? 1 : 0;
-    const QStringList columns = m_table.columnNames().mid(first);
-    QStringList placeholders;
-    for (int i = 0; i < columns.size(); ++i)
-        placeholders << QStringLiteral(":v%1").arg(i);
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(db::quoted(m_table.name), quotedNames(columns), placeholders.join(QStringLiteral(", ")));
-    for (const QVariantList& row : std::as_const(m_rows)) {
-        db::Binds binds;
-        for (int i = 0; i < columns.size(); ++i)
-            binds.insert(QStringLiteral("v%1").arg(i), row[first + i]);
-        db.exec(sql, binds);
-    }
+    m_data.replaceWorkRows(m_table, m_rows);
     reload();
 }
 
@@ -184,14 +156,9 @@ QStringList WorkTableModel::pickList(int row) const
     return m_data.FillPickList(m_table.dictionary, m_table.name, m_rows[row][1].toString());
 }
 
-QStringList WorkTableModel::snapshotColumns() const
+QList<QStringList> WorkTableModel::postedRowsAsText() const
 {
-    return m_table.snapshotCopiesFirstColumn ? m_table.columnNames() : m_table.columnNames().mid(1);
-}
-
-QList<QStringList> WorkTableModel::postedRowsAsText(const QStringList& columns) const
-{
-    const int first = int(m_table.columns.size() - columns.size());
+    const int first = int(m_table.columns.size() - m_table.snapshotColumns().size());
     QList<QStringList> rows;
     for (int r = 0; r < m_rows.size(); ++r) {
         if (m_untouchedAppend == r)
@@ -206,17 +173,14 @@ QList<QStringList> WorkTableModel::postedRowsAsText(const QStringList& columns) 
 
 bool WorkTableModel::differsFromBackup() const
 {
-    const QStringList columns = snapshotColumns();
-    QSqlQuery query = m_data.database().query(
-        QStringLiteral("SELECT %1 FROM %2").arg(quotedNames(columns), db::quoted(work::backupOf(m_table.name))));
     QList<QStringList> backup;
-    while (query.next()) {
+    for (const QVariantList& stored : m_data.workSnapshotRows(m_table)) {
         QStringList row;
-        for (int i = 0; i < columns.size(); ++i)
-            row << query.value(i).toString();
+        for (const QVariant& value : stored)
+            row << value.toString();
         backup << row;
     }
-    return backup != postedRowsAsText(columns);
+    return backup != postedRowsAsText();
 }
 
 } // namespace tolma::entry

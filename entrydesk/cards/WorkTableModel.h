@@ -51,8 +51,7 @@ public:
 private:
     QVariant stored(int column, const QVariant& typed) const;
     void resolveDictionaryNames();
-    QStringList snapshotColumns() const;
-    QList<QStringList> postedRowsAsText(const QStringList& columns) const;
+    QList<QStringList> postedRowsAsText() const;
 
     TdmData& m_data;
     const WorkTable& m_table;

@@ -74,8 +74,7 @@ void TfStart::bbRepFormsClick()
 
 void TfStart::bbCopyMakerClick()
 {
-    const QByteArray ownCode =
-        toWindows1251(m_data.Select1Value(QStringLiteral("SELECT \"Код организации\" FROM \"Собственные данные\"")));
+    const QByteArray ownCode = toWindows1251(m_data.ownOrganisationCode());
     const ui::HostRecord host(this, m_programDir);
     ui::launchLibrary(this, m_programDir, QStringLiteral("CopyMaker"), "DataDump", ui::LaunchStyle::QuietNamed,
                       [&](QFunctionPointer entry) {

@@ -27,6 +27,11 @@ public:
     /// This run's number, "0" to "998", that keeps its "_Temp_" tables apart.
     const QString& workTableSuffix() const { return m_workTableSuffix; }
     QString withSuffix(const QString& sql) const;
+    /// "Код организации" of the own organisation, handed to the copy library.
+    QString ownOrganisationCode()
+    {
+        return Select1Value(QStringLiteral("SELECT \"Код организации\" FROM \"Собственные данные\""));
+    }
     /// Drops the connection and builds it anew with the same settings.
     /// Work tables of the old connection are gone afterwards.
     void ReconnectDatabase() { m_session.reconnect(); }
@@ -98,6 +103,9 @@ public:
     void takeSnapshot(Card card) { m_workspace.takeSnapshot(card); }
     void restoreSnapshot(Card card) { m_workspace.restoreSnapshot(card); }
     void dropWorkspace(Card card) { m_workspace.dropWorkspace(card); }
+    QList<QVariantList> workRows(const WorkTable& table) { return m_workspace.rows(table); }
+    QList<QVariantList> workSnapshotRows(const WorkTable& table) { return m_workspace.snapshotRows(table); }
+    void replaceWorkRows(const WorkTable& table, const QList<QVariantList>& rows) { m_workspace.replaceRows(table, rows); }
 
 private:
     QString m_connectionString;

@@ -120,6 +120,16 @@ QStringList WorkTable::columnNames() const
     return names;
 }
 
+QStringList WorkTable::snapshotColumns() const
+{
+    return snapshotCopiesFirstColumn ? columnNames() : columnNames().mid(1);
+}
+
+QString WorkTable::rowOrder() const
+{
+    return identity ? QStringLiteral(" ORDER BY ") + db::quoted(columns.first().name) : QString();
+}
+
 const WorkTable& workTable(const QString& name)
 {
     for (const WorkTable& table : allTables()) {

@@ -87,6 +87,11 @@ struct WorkTable {
     QString dictionary;
 
     QStringList columnNames() const;
+    /// The columns a snapshot copies: all, or all but the first.
+    QStringList snapshotColumns() const;
+    /// " ORDER BY <row number>" for a numbered table, else empty: the server
+    /// keeps an edited row at a new place, so its scan order is not the grid's.
+    QString rowOrder() const;
 };
 
 /// Throws tolma::Error for a name that is no card grid's table.

@@ -33,13 +33,9 @@ void Workspace::createWorkspace(Card card)
 
 void Workspace::copyRows(const WorkTable& table, const QString& from, const QString& to, bool inRowOrder)
 {
-    const QStringList columns = table.snapshotCopiesFirstColumn ? table.columnNames() : table.columnNames().mid(1);
-    const QString list = quotedNames(columns);
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(db::quoted(to), list, db::quoted(from));
-    // The server keeps an edited row at a new place, so its scan order is not the grid's.
-    if (inRowOrder && table.identity)
-        sql += QStringLiteral(" ORDER BY ") + db::quoted(table.columns.first().name);
-    m_session.db().exec(sql);
+    const QString list = quotedNames(table.snapshotColumns());
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(db::quoted(to), list, db::quoted(from));
+    m_session.db().exec(inRowOrder ? sql + table.rowOrder() : sql);
 }
 
 void Workspace::takeSnapshot(Card card)
@@ -68,6 +64,51 @@ void Workspace::dropWorkspace(Card card)
     for (const WorkTable* table : creationOrder(card)) {
         for (const QString& name : {table->name, work::backupOf(table->name)})
             db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + db::quoted(name));
+    }
+}
+
+QList<QVariantList> Workspace::select(const QStringList& columns, const QString& from, const QString& order)
+{
+    QSqlQuery query = m_session.db().query(
+        QStringLiteral("SELECT %1 FROM %2%3").arg(quotedNames(columns), db::quoted(from), order));
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+QList<QVariantList> Workspace::rows(const WorkTable& table)
+{
+    return select(table.columnNames(), table.name, table.rowOrder());
+}
+
+QList<QVariantList> Workspace::snapshotRows(const WorkTable& table)
+{
+    // The twin is only ever filled after being emptied, so it reads back in insertion order.
+    return select(table.snapshotColumns(), work::backupOf(table.name), QString());
+}
+
+void Workspace::replaceRows(const WorkTable& table, const QList<QVariantList>& rows)
+{
+    db::Database& db = m_session.db();
+    db.exec(db.dialect().emptyTableSql(table.name));
+    const int first = table.identity ? 1 : 0;
+    const QStringList columns = table.columnNames().mid(first);
+    QStringList placeholders;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        placeholders << QStringLiteral(":v%1").arg(i);
+    db::Statement insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(db::quoted(table.name), quotedNames(columns),
+                                               placeholders.join(QStringLiteral(", "))));
+    for (const QVariantList& row : rows) {
+        db::Binds binds;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            binds.insert(QStringLiteral("v%1").arg(i), row.value(first + i));
+        insert.exec(binds);
     }
 }
 

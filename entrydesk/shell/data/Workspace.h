@@ -2,6 +2,8 @@
 
 #include "WorkTables.h"
 
+#include <QVariantList>
+
 namespace tolma::entry {
 
 class SqlSession;
@@ -22,7 +24,15 @@ public:
     /// Drops the card's tables and twins; tables already gone are skipped.
     void dropWorkspace(Card card);
 
+    /// A table's rows, every column in table order, numbered tables by row number.
+    QList<QVariantList> rows(const WorkTable& table);
+    /// The rows of a table's snapshot twin, in the columns the snapshot copies.
+    QList<QVariantList> snapshotRows(const WorkTable& table);
+    /// Replaces a table's rows (every column given); a numbered table numbers them anew from 1.
+    void replaceRows(const WorkTable& table, const QList<QVariantList>& rows);
+
 private:
+    QList<QVariantList> select(const QStringList& columns, const QString& from, const QString& order);
     void copyRows(const WorkTable& table, const QString& from, const QString& to, bool inRowOrder);
 
     SqlSession& m_session;
