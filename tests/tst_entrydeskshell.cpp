@@ -4,12 +4,15 @@
 #include "shell/TfStart.h"
 #include "shell/TfWelcome.h"
 
+#include "data/TdmData.h"
+
 #include "DatabaseSetup.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 using namespace tolma;
@@ -97,6 +100,36 @@ private Q_SLOTS:
         QVERIFY(!welcome.start());
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(welcome.versionLines().last(), QStringLiteral("База данных TOLMA версия определяется..."));
+    }
+
+    void newPersonOpensAnEmptyEditableRegistrationCard()
+    {
+        ProgramFolder folder;
+        folder.createRegistry(QStringLiteral("TOLMA"));
+        test::RecordingPrompter prompter;
+        entry::TfWelcome welcome(entry::parseStartupArguments({}), folder.program.path());
+        QVERIFY(welcome.start());
+        entry::TdmData& data = *welcome.dataModule();
+        data.state().CurrentPerson.personId = 930000700000000001LL;  // left from an earlier person
+        entry::TfStart menu(data, folder.program.path());
+        menu.show();
+        QString caption;
+        bool menuHidden = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* card = QApplication::activeModalWidget();
+            caption = card ? card->windowTitle() : QString();
+            menuHidden = !menu.isVisible();
+            if (card)
+                QTest::keyClick(card, Qt::Key_Escape);
+        });
+        menu.findChild<QPushButton*>(QStringLiteral("bbNewPerson"))->click();
+        QVERIFY2(caption.startsWith(QStringLiteral("Форма СЗЛ")), qPrintable(caption));
+        QVERIFY(menuHidden);
+        QVERIFY(menu.isVisible());
+        QVERIFY(data.state().EditRights.registrationCard);
+        QVERIFY(!data.state().CurrentPerson.personId);
+        QVERIFY(!data.state().LastCardSavedFlag);
+        QVERIFY(prompter.messages.isEmpty());
     }
 
     void menuStatesAndMissingLibraries()

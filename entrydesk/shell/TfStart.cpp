@@ -4,6 +4,9 @@
 
 #include "data/TdmData.h"
 #include "shell/KeyboardLayouts.h"
+#include "shell/Launches.h"
+
+#include "cards/regcard/TfRegCard.h"
 
 #include "core/TextCodecs.h"
 #include "ui/LibraryLaunch.h"
@@ -55,8 +58,20 @@ void TfStart::bbSearchClick()
 
 void TfStart::bbNewPersonClick()
 {
-    m_data.state().LastCardSavedFlag = false;
-    announceLater(QStringLiteral("Ввод данных нового лица"));
+    ProgramState& state = m_data.state();
+    state.LastCardSavedFlag = false;
+    hide();
+    {
+        // A person identifier left in the context would make the card update that person.
+        state.clearNewPersonContext();
+        state.EditRights.registrationCard = true;
+        TfRegCard card(m_data, state.EditRights.registrationCard, this);
+        card.setKeyboardLayouts(&keyboardLayouts());
+        card.exec();
+    }
+    if (state.LastCardSavedFlag && state.CurrentPerson.personId)
+        runErrorCheck(m_programDir, m_data.connectionString(), *state.CurrentPerson.personId, this);
+    show();
 }
 
 void TfStart::bbPersonListsClick()

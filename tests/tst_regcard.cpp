@@ -1,0 +1,435 @@
+#include "cardfixture/CardTestSupport.h"
+
+#include "cards/CardGrid.h"
+#include "cards/MaskedEdit.h"
+#include "cards/PageFlow.h"
+#include "cards/WorkTableModel.h"
+#include "regcard/TfRegCard.h"
+
+#include <QTest>
+
+using namespace tolma;
+using namespace tolma::test;
+
+namespace {
+
+const QString Invalids = QStringLiteral("Инвалиды вследствие катастрофы на ЧАЭС");
+const QString Evacuated = QStringLiteral("Эвакуированные из зоны отчуждения");
+const QString Children = QStringLiteral("Дети первого и последующих поколений");
+const QString Liquidators = QStringLiteral("Участники ликвидации последствий катастрофы");
+const QString SaveQuestion = QStringLiteral("Сохранить внесённые изменения?");
+
+/// A shown registration card on a fresh registry with a few categories.
+struct OpenRegCard {
+    CardDatabase database;
+    CardPrompter prompter;
+    std::unique_ptr<entry::TfRegCard> card;
+
+    explicit OpenRegCard(const QString& backend = QStringLiteral("sqlite")) : database(backend)
+    {
+        for (const auto& [id, name] : {std::pair{2, Invalids}, std::pair{3, Liquidators}, std::pair{6, Evacuated},
+                                  std::pair{12, Children}})
+            database.data->ExecTableStatement(entry::StatementKind::Insert, QStringLiteral("Категория учёта"),
+                                              {QStringLiteral("Идентификатор"), QStringLiteral("Наименование")},
+                                              {QString::number(id), name}, {QStringLiteral("n"), QStringLiteral("c")});
+        open();
+    }
+
+    /// A new window on the same database, as the document list opens one.
+    void open()
+    {
+        card.reset();
+        card = std::make_unique<entry::TfRegCard>(*database.data);
+    }
+    void show()
+    {
+        card->resize(1000, 700);
+        card->show();
+        card->activateWindow();
+        QApplication::setActiveWindow(card.get());
+    }
+
+    entry::MaskedEdit* field(const char* name) const { return card->field(QString::fromLatin1(name)); }
+    QString text(const char* name) const { return field(name)->fieldText(); }
+    void type(const char* name, const QString& text) const
+    {
+        field(name)->setFocus();
+        typeText(field(name), text);
+    }
+    void addRow(const char* gridName, const QVariantList& cells) const
+    {
+        entry::WorkTableModel* model = card->grid(QString::fromLatin1(gridName))->workModel();
+        const int row = model->rowCount();
+        model->appendRow();
+        for (int i = 0; i < cells.size(); ++i)
+            model->setData(model->index(row, i + 1), cells[i]);
+        model->post();
+    }
+    void fillPerson() const
+    {
+        type("meExamDate", QStringLiteral("14022001"));
+        type("meFirstTime", QStringLiteral("1"));
+        type("meOrgCode1", QStringLiteral("12345678"));
+        type("meRegCard1", QStringLiteral("0000042"));
+        type("meSurname1", QStringLiteral("Ёлкина-Щукина"));
+        type("meFirstName1", QStringLiteral("Алёна"));
+        type("mePatronymic1", QStringLiteral("Фёдоровна"));
+        type("meSex1", QStringLiteral("2"));
+        type("meBirthDate1", QStringLiteral("05031986"));
+        type("meDocType1", QStringLiteral("1"));
+        type("meDocSer1", QStringLiteral("ab"));
+        type("meDocNum1", QStringLiteral("1234567890"));
+        type("meIssueOrg", QStringLiteral("Овд Ёлкино"));
+        type("meIssueDate", QStringLiteral("01022000"));
+        type("meInsurNumber", QStringLiteral("12345678901"));
+        type("meZIP3", QStringLiteral("243020"));
+        type("meOblast3", QStringLiteral("Брянская"));
+        type("mePlace3", QStringLiteral("Новозыбков"));
+        type("meTERSON3", QStringLiteral("1234567890123"));
+        type("meStreet", QStringLiteral("ул. Ёлочная"));
+        type("meZIP8", QStringLiteral("255620"));
+        type("mePlace8", QStringLiteral("Припять"));
+        type("meSurname11", QStringLiteral("Ёлкина"));
+        type("meFirstname11", QStringLiteral("Мария"));
+        type("meBirthDate11", QStringLiteral("01011960"));
+        type("meDocType11", QStringLiteral("1"));
+        type("meDocNum11", QStringLiteral("555"));
+        type("meRespons", QStringLiteral("Щукин Ё.Ё."));
+        addRow("dbgCategor", {Evacuated, QStringLiteral("ЖЁ"), 123});
+        addRow("dbgCategor", {Children, QString(), 456, 1});
+        addRow("dbgDoseMiscCat", {6, QStringLiteral("26.04.1986"), QStringLiteral("01.05.1986"),
+                                  QStringLiteral("12,5"), QStringLiteral("мЗв"), QStringLiteral("Ёмкий институт")});
+        addRow("dbgChronDis", {QStringLiteral("E10"), QVariant()});
+        addRow("dbgChronDis", {QStringLiteral("I25.1"), QVariant()});
+    }
+    QString value(const QString& sql) { return database.data->Select1Value(sql); }
+};
+
+const QStringList SnapshotOrder{
+    "meExamDate",     "meFirstTime",    "meOrgCode1",    "meOrgExtCode",  "meRegCard1",     "meSurname1",
+    "meMaidenName1",  "meFirstName1",   "mePatronymic1", "meSex1",        "meBirthDate1",   "meDocType1",
+    "meDocSer1",      "meDocNum1",      "meIssueOrg",    "meIssueDate",   "meInsurNumber",  "meZIP3",
+    "meOblast3",      "meArea3",        "meRural3",      "mePlace3",      "meTERSON3",      "meOKTMO",
+    "meStreet",       "meHouse",        "meDateStart7",  "meDateFinish7", "meDose7",        "meDoseUnit7",
+    "meZIP8",         "meOblast8",      "meArea8",       "meRural8",      "mePlace8",       "meTERSON8",
+    "meOrgCode11",    "meRegCard11",    "meSurname11",   "meMaidenName11", "meFirstname11", "mePatronymic11",
+    "meBirthDate11",  "meDocType11",    "meDocSer11",    "meDocNum11",    "meOrgCode12",    "meRegCard12",
+    "meSurname12",    "meFirstname12",  "mePatronymic12", "meBirthDate12", "meDocType12",   "meDocSer12",
+    "meDocNum12",     "meRespons"};
+
+} // namespace
+
+class TestRegCard : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldsInSnapshotOrder()
+    {
+        OpenRegCard open;
+        QStringList names;
+        for (const entry::MaskedEdit* edit : open.card->findChildren<entry::MaskedEdit*>())
+            names << edit->objectName();
+        QCOMPARE(names, SnapshotOrder);
+        for (int section = 0; section <= 13; ++section)
+            QVERIFY2(open.card->hasSection(section), qPrintable(QString::number(section)));
+        QVERIFY(!open.card->hasSection(14));
+        for (const char* grid : {"dbgCategor", "dbgDoseMiscCat", "dbgDoseLiq", "dbgChronDis"})
+            QVERIFY2(open.card->grid(QString::fromLatin1(grid)), grid);
+    }
+
+    void everythingFitsItsPage()
+    {
+        OpenRegCard open;
+        const QList<entry::CardPage*> pages = open.card->findChildren<entry::CardPage*>();
+        QCOMPARE(pages.size(), 4);
+        for (const entry::CardPage* page : pages) {
+            QCOMPARE(page->objectName(), QStringLiteral("Panel%1").arg(pages.indexOf(page) + 1));
+            for (const QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                QVERIFY2(page->rect().contains(child->geometry()),
+                         qPrintable(page->objectName() + QLatin1Char(' ') + child->objectName()
+                                    + QLatin1Char(' ') + QString::number(child->geometry().bottom())));
+        }
+    }
+
+    void typing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("surname upper, ё kept") << "meSurname1" << "ёлкина" << "ЁЛКИНА";
+        QTest::newRow("surname cut at 40") << "meSurname1" << QString(45, QChar(0x0436)) << QString(40, QChar(0x0416));
+        QTest::newRow("document series cut at 8") << "meDocSer1" << "abcdefghij" << "ABCDEFGH";
+        QTest::newRow("house cut at 20") << "meHouse" << "д. 1, корп. 2, кв. 345" << "Д. 1, КОРП. 2, КВ. 3";
+        QTest::newRow("date mask") << "meExamDate" << "14022001" << "14.02.2001";
+        QTest::newRow("sex takes one digit") << "meSex1" << "12" << "1";
+        QTest::newRow("sex refuses letters") << "meSex1" << "ж" << " ";
+        QTest::newRow("insurance number") << "meInsurNumber" << "12345678901" << "123-456-789 01";
+        QTest::newRow("total dose") << "meDose7" << "12,5" << "12     ,5   ";
+        QTest::newRow("okpo eight digits") << "meOrgCode1" << "123456789" << "12345678";
+    }
+
+    void typing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        OpenRegCard open;
+        open.show();
+        open.type(name.toLatin1().constData(), typed);
+        QCOMPARE(open.text(name.toLatin1().constData()), shown);
+    }
+
+    void sectionsAndDictionaryButton_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<bool>("dictionary");
+        QTest::newRow("s0") << 0 << "meExamDate" << false;
+        QTest::newRow("s2") << 2 << "meDocType1" << false;
+        QTest::newRow("s3") << 3 << "meInsurNumber" << false;
+        QTest::newRow("s4") << 4 << "meZIP3" << false;
+        QTest::newRow("s8") << 8 << "meDateStart7" << false;
+        QTest::newRow("s11") << 11 << "meOrgCode11" << false;
+        QTest::newRow("s12") << 12 << "meOrgCode12" << false;
+        QTest::newRow("s13") << 13 << "meRespons" << false;
+        QTest::newRow("TERSON of IV") << -1 << "meTERSON3" << true;
+        QTest::newRow("OKTMO") << -1 << "meOKTMO" << true;
+        QTest::newRow("TERSON of IX") << -1 << "meTERSON8" << true;
+        QTest::newRow("ZIP of IX") << -1 << "meZIP8" << false;
+    }
+
+    void sectionsAndDictionaryButton()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, focused);
+        QFETCH(bool, dictionary);
+        OpenRegCard open;
+        open.show();
+        if (section >= 0)
+            open.card->goToSection(section);
+        else
+            open.card->field(focused)->setFocus();
+        QApplication::processEvents();
+        QCOMPARE(open.card->focusWidget()->objectName(), focused);
+        QCOMPARE(open.card->findChild<QWidget*>(QStringLiteral("tbShowDict"))->isEnabled(), dictionary);
+    }
+
+    void captionFollowsFields()
+    {
+        OpenRegCard open;
+        open.show();
+        open.type("meSurname1", QStringLiteral("Ёжикова"));
+        open.type("meFirstName1", QStringLiteral("юлия"));
+        open.type("mePatronymic1", QStringLiteral("Ёсифовна"));
+        open.type("meOrgCode1", QStringLiteral("93"));
+        open.type("meRegCard1", QStringLiteral("7"));
+        QVERIFY2(open.card->windowTitle().contains(QStringLiteral(" - ЁЖИКОВА Ю.Ё. ОКПО 93 Рег. номер 7 - ")),
+                 qPrintable(open.card->windowTitle()));
+    }
+
+    void emptyCardFailsChecks()
+    {
+        OpenRegCard open;
+        open.show();
+        open.type("meSurname1", QStringLiteral("Ё"));
+        open.prompter.answer = true;
+        open.card->tbSaveClick();
+        QCOMPARE(open.prompter.messages.size(), 2);
+        QCOMPARE(open.prompter.messages.at(1),
+                 QStringLiteral("Форма не может быть сохранена по следующим причинам:"
+                                "\n\r  - не заполнен раздел IV \"Адрес места жительства или места пребывания\""
+                                "\n\r  - не заполнен раздел V \"Сведения о документах, подтверждающих отнесение "
+                                "гражданина к категории учета\""));
+        QCOMPARE(open.database.count("Человек"), 0);
+    }
+
+    void saveAndLoad_data() { addBackendData(); }
+
+    void saveAndLoad()
+    {
+        QFETCH(QString, backend);
+        OpenRegCard open(backend);
+        entry::ProgramState& state = open.database.data->state();
+        open.show();
+        open.fillPerson();
+        QVERIFY(open.card->SaveCard());
+        QCOMPARE(open.prompter.messages, QStringList());
+        const qint64 person = state.CurrentPerson.personId.value_or(0);
+        QVERIFY(person > (qint64(1) << 53));
+        QVERIFY(state.MotherId.value_or(0) > (qint64(1) << 53));
+        QVERIFY(!state.FatherId);
+        QCOMPARE(state.CurrentPerson.birthDate, QDate(1986, 3, 5));
+        QCOMPARE(state.CurrentPerson.registrationNumber, std::optional<int>(42));
+
+        const QStringList tables{"Человек", "Учёт", "Обследование", "Категоризация", "Удостоверение личности",
+                                 "Место жительства", "Доза", "Заболевание"};
+        QMap<QString, int> counts;
+        for (const QString& table : tables)
+            counts[table] = open.database.count(table);
+        const QMap<QString, int> expected{{"Человек", 2}, {"Учёт", 2}, {"Обследование", 2}, {"Категоризация", 2},
+                                          {"Удостоверение личности", 2}, {"Место жительства", 2}, {"Доза", 1},
+                                          {"Заболевание", 2}};
+        QCOMPARE(counts, expected);
+        QCOMPARE(open.value(QStringLiteral("SELECT \"Регистрационный номер\" FROM \"Учёт\" WHERE \"Код ОКПО\" = 12345678")),
+                 QStringLiteral("42"));
+        QCOMPARE(open.value(QStringLiteral("SELECT \"Фамилия\" FROM \"Человек\" WHERE \"Пол\" = 2 AND "
+                                           "\"Идентификатор ребёнка\" = ")
+                            + QString::number(person)),
+                 QStringLiteral("ЁЛКИНА"));
+        QVERIFY(open.value(QStringLiteral("SELECT MIN(\"Идентификатор\") FROM \"Заболевание\"")).toLongLong()
+                > (qint64(1) << 53));
+
+        // Saving again without changes writes the same rows.
+        open.type("meFirstName1", QStringLiteral("ё"));
+        QVERIFY(open.card->SaveCard());
+        for (const QString& table : tables)
+            QCOMPARE(open.database.count(table), expected.value(table));
+
+        // Another window reads back what the first one typed.
+        QMap<QString, QString> typed = [&] {
+            QMap<QString, QString> texts;
+            for (const QString& name : SnapshotOrder)
+                texts[name] = open.text(name.toLatin1().constData());
+            return texts;
+        }();
+        // The registration number is a number: its leading zeros are gone.
+        QCOMPARE(typed.value("meRegCard1"), QStringLiteral("0000042"));
+        typed["meRegCard1"] = QStringLiteral("42     ");
+        open.open();
+        open.card->LoadCard(2001, 2, 14, person);
+        for (const QString& name : SnapshotOrder)
+            QCOMPARE(open.text(name.toLatin1().constData()), typed.value(name));
+        QCOMPARE(open.card->loadedDate(), (entry::ExaminationDate{2001, 2, 14}));
+        const QList<QVariantList> categor = open.database.data->workRows(entry::workTable(entry::work::Categor));
+        QCOMPARE(categor.size(), 2);
+        QCOMPARE(categor.at(0).at(1).toString(), Evacuated);
+        QCOMPARE(categor.at(0).at(2).toString(), QStringLiteral("ЖЁ"));
+        const QList<QVariantList> misc = open.database.data->workRows(entry::workTable(entry::work::DoseMiscCat));
+        QCOMPARE(misc.size(), 1);
+        QCOMPARE(misc.at(0).mid(1, 5), (QVariantList{6, "26.04.1986", "01.05.1986", "12,5", "мЗв"}));
+        const QList<QVariantList> dis = open.database.data->workRows(entry::workTable(entry::work::Dis));
+        QCOMPARE(dis.size(), 2);
+        QCOMPARE(dis.at(1).at(1).toString(), QStringLiteral("I25.1"));
+    }
+
+    void editSavedCard_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("countSql");
+        QTest::addColumn<int>("count");
+        const QStringList backends = backendNames();
+        const auto add = [&](const char* name, const char* edit, const char* sql, int count) {
+            for (const QString& backend : backends)
+                QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromUtf8(name)))
+                    << backend << QString::fromUtf8(edit) << QString::fromUtf8(sql) << count;
+        };
+        add("clearing XI drops the mother", "mother", "SELECT COUNT(*) FROM \"Человек\"", 1);
+        add("clearing XI drops her record", "mother", "SELECT COUNT(*) FROM \"Учёт\"", 1);
+        add("clearing IX drops the 1986 address", "ix",
+            "SELECT COUNT(*) FROM \"Место жительства\" WHERE \"Подтип обследования\" = 2", 0);
+        add("clearing IX keeps the address", "ix",
+            "SELECT COUNT(*) FROM \"Место жительства\" WHERE \"Подтип обследования\" = 1", 1);
+        add("clearing VIII drops the total dose", "viii",
+            "SELECT COUNT(*) FROM \"Доза\" WHERE \"Подтип обследования\" = 2", 0);
+        add("a new date keeps one document", "date",
+            "SELECT COUNT(*) FROM \"Обследование\" WHERE \"Тип обследования\" = 1 AND \"Дата обследования Год\" = 2002", 1);
+        add("a new date moves the doses", "date",
+            "SELECT COUNT(*) FROM \"Доза\" WHERE \"Подтип обследования\" = 3 AND \"Дата обследования Год\" = 2002", 1);
+        add("a new date moves the diseases", "date",
+            "SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Дата обследования Год\" = 2002", 2);
+        add("a new date leaves nothing under the old one", "date",
+            "SELECT COUNT(*) FROM \"Обследование\" WHERE \"Дата обследования Год\" = 2001 AND \"Тип обследования\" = 1", 0);
+    }
+
+    void editSavedCard()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, edit);
+        QFETCH(QString, countSql);
+        QFETCH(int, count);
+        OpenRegCard open(backend);
+        open.show();
+        open.fillPerson();
+        open.type("meDateStart7", QStringLiteral("01051986"));
+        open.type("meDateFinish7", QStringLiteral("01061986"));
+        open.type("meDose7", QStringLiteral("3,25"));
+        open.addRow("dbgCategor", {Liquidators});
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        const qint64 person = open.database.data->state().CurrentPerson.personId.value_or(0);
+
+        open.open();
+        open.card->LoadCard(2001, 2, 14, person);
+        open.show();
+        QCOMPARE(open.text("meDose7"), QStringLiteral("3      ,25  "));
+        QVERIFY(!open.card->isModified());
+        const auto clear = [&](const QStringList& names) {
+            for (const QString& name : names)
+                open.card->field(name)->setFieldText(QString());
+        };
+        if (edit == QLatin1String("mother"))
+            clear({"meSurname11", "meFirstname11", "meBirthDate11", "meDocType11", "meDocNum11"});
+        else if (edit == QLatin1String("ix"))
+            clear({"meZIP8", "mePlace8"});
+        else if (edit == QLatin1String("viii"))
+            clear({"meDateStart7", "meDateFinish7", "meDose7"});
+        else
+            open.card->field(QStringLiteral("meExamDate"))->setFieldText(QStringLiteral("14.02.2002"));
+        QVERIFY(open.card->isModified());
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        QCOMPARE(open.value(countSql).toInt(), count);
+    }
+
+    void doseRowsOfSectionSeven_data() { addBackendData(); }
+
+    void doseRowsOfSectionSeven()
+    {
+        QFETCH(QString, backend);
+        OpenRegCard open(backend);
+        open.show();
+        open.fillPerson();
+        open.addRow("dbgCategor", {Liquidators});
+        open.addRow("dbgDoseLiq", {QStringLiteral("26.04.1986"), QStringLiteral("30.06.1986"), QString(),
+                                   QStringLiteral("бэр"), 2, QStringLiteral("Ёмкий институт")});
+        open.addRow("dbgDoseLiq", {QStringLiteral("01.07.1986"), QStringLiteral("30.09.1986"), QStringLiteral("  ,"),
+                                   QString(), QVariant(), QVariant()});
+        open.addRow("dbgDoseLiq", {QStringLiteral("01.10.1986"), QStringLiteral("31.12.1986"),
+                                   QStringLiteral("1234567,1234"), QString(), 1, QVariant()});
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        const QString rows = QStringLiteral("SELECT COUNT(*) FROM \"Доза\" WHERE \"Подтип обследования\" = 1 AND ");
+        QCOMPARE(open.value(rows + QStringLiteral("\"Значение дозы\" IS NULL")).toInt(), 2);
+        QCOMPARE(open.value(rows + QStringLiteral("\"Идентификатор типа метода оценки\" = 2 AND "
+                                                  "\"Оценившая организация\" = 'Ёмкий институт' AND "
+                                                  "\"Дата окончания временного интервала Месяц\" = 6")).toInt(),
+                 1);
+        QCOMPARE(open.value(rows + QStringLiteral("\"Значение дозы\" = 1234567.1234")).toInt(), 1);
+    }
+
+    void failedSaveLeavesDatabase_data() { addBackendData(); }
+
+    void failedSaveLeavesDatabase()
+    {
+        QFETCH(QString, backend);
+        OpenRegCard open(backend);
+        entry::ProgramState& state = open.database.data->state();
+        open.show();
+        open.fillPerson();
+        // The database refuses a thirteenth month: section II fails after I, III, 0 and XI were written.
+        open.field("meIssueDate")->setFieldText(QStringLiteral("01.13.2000"));
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 1);
+        QVERIFY2(open.prompter.messages.at(0).contains(QStringLiteral("В РАЗДЕЛЕ 2.")),
+                 qPrintable(open.prompter.messages.at(0)));
+        QVERIFY(open.prompter.messages.at(0).contains(QStringLiteral("Дата выдачи: неверная дата")));
+        for (const char* table : {"Человек", "Учёт", "Обследование", "Удостоверение личности"})
+            QCOMPARE(open.database.count(QString::fromUtf8(table)), 0);
+        QVERIFY(!state.CurrentPerson.personId && !state.CurrentPerson.registrationId && !state.MotherId);
+
+        open.field("meIssueDate")->setFieldText(QStringLiteral("28.02.2000"));
+        QVERIFY(open.card->SaveCard());
+        QCOMPARE(open.database.count("Человек"), 2);
+    }
+};
+
+QTEST_MAIN(TestRegCard)
+#include "tst_regcard.moc"
