@@ -65,7 +65,7 @@ void TfRegCard::buildPage1()
     CardPage* page = addPage();
     page->setObjectName(QStringLiteral("Panel1"));
     QLabel* title = addRowLabel(page,
-                                QStringLiteral("<b>Форма<br>Национальный радиационно-эпидемиологический регистр<br>"
+                                QStringLiteral("<b>Форма<br>Регистр лиц, подвергшихся радиационному воздействию<br>"
                                                "«Сведения о зарегистрированном лице»</b>"),
                                 QRect(2, 2, CardPage::Width - 4, 48));
     title->setAlignment(Qt::AlignCenter);
