@@ -103,6 +103,8 @@ public:
     void takeSnapshot(Card card) { m_workspace.takeSnapshot(card); }
     void restoreSnapshot(Card card) { m_workspace.restoreSnapshot(card); }
     void dropWorkspace(Card card) { m_workspace.dropWorkspace(card); }
+    /// Rows hold every column of the table, the row number of a numbered table
+    /// included (replaceWorkRows skips it and numbers the rows anew).
     QList<QVariantList> workRows(const WorkTable& table) { return m_workspace.rows(table); }
     QList<QVariantList> workSnapshotRows(const WorkTable& table) { return m_workspace.snapshotRows(table); }
     void replaceWorkRows(const WorkTable& table, const QList<QVariantList>& rows) { m_workspace.replaceRows(table, rows); }
