@@ -5,6 +5,14 @@
 
 namespace tolma::entry {
 
+/// The masks the cards share.
+namespace mask {
+inline const QString Date = QStringLiteral("!99.99.9999;1; ");
+inline const QString Insurance = QStringLiteral("!999-999-999 99;1; ");
+inline const QString Icd = QStringLiteral(">l99c9;0; ");
+inline const QString Morphology = QStringLiteral("9999c9;0; ");
+} // namespace mask
+
 /// A field's edit mask written the registry's way, "<mask>;<save literals>;<blank>":
 /// "!99.99.9999;1; " (date), "!999-999-999 99;1; " (insurance number),
 /// ">l99c9;0; " (ICD-10 code), "9999c9;0; " (ICD-O morphology).

@@ -1,6 +1,7 @@
 #include "DemoCard.h"
 
 #include "cards/CardGrid.h"
+#include "cards/EditMask.h"
 #include "cards/MaskedEdit.h"
 #include "cards/SaveAttempt.h"
 
@@ -14,10 +15,10 @@ namespace {
 
 using entry::CardPage;
 
-const QString DateMask = QStringLiteral("!99.99.9999;1; ");
-const QString InsuranceMask = QStringLiteral("!999-999-999 99;1; ");
-const QString IcdMask = QStringLiteral(">l99c9;0; ");
-const QString MorphologyMask = QStringLiteral("9999c9;0; ");
+const QString& DateMask = entry::mask::Date;
+const QString& InsuranceMask = entry::mask::Insurance;
+const QString& IcdMask = entry::mask::Icd;
+const QString& MorphologyMask = entry::mask::Morphology;
 
 QRect row(int index) { return {20, 20 + 60 * index, 200, 24}; }
 

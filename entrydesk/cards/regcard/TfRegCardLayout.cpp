@@ -11,7 +11,7 @@ namespace tolma::entry {
 
 namespace {
 
-const QString Date = QStringLiteral("!99.99.9999;1; ");
+const QString& Date = mask::Date;
 const QString Digit = QStringLiteral("!9;1; ");
 const QString Okpo = QStringLiteral("!99999999;1; ");
 const QString RegNumber = QStringLiteral("!9999999;1; ");
@@ -105,7 +105,7 @@ void TfRegCard::buildPage1()
                QStringLiteral("Страховое свидетельство обязательного пенсионного страхования"), 2);
     MaskedEdit* insurance = addRow(page, y, QStringLiteral("1."),
                                    QStringLiteral("Страховой номер индивидуального / лицевого счёта (СНИЛС)"),
-                                   QStringLiteral("meInsurNumber"), QStringLiteral("!999-999-999 99;1; "), 14, false);
+                                   QStringLiteral("meInsurNumber"), mask::Insurance, 14, false);
 
     addSection(0, QStringLiteral("Дата регистрации, организация"), examDate);
     addSection(1, QStringLiteral("I. Идентификация"), regCard);
@@ -270,7 +270,7 @@ void TfRegCard::prepareShow()
     liq->setColumnMask(2, Date);
     liq->setColumnMask(3, DoseValue);
     liq->setColumnMask(5, QStringLiteral("!9;0; "));
-    grid(QStringLiteral("dbgChronDis"))->setColumnMask(1, QStringLiteral(">l99c9;0; "));
+    grid(QStringLiteral("dbgChronDis"))->setColumnMask(1, mask::Icd);
 }
 
 } // namespace tolma::entry
