@@ -7,9 +7,12 @@
 #include "shell/Launches.h"
 
 #include "cards/regcard/TfRegCard.h"
+#include "shell/DocumentCards.h"
+#include "shell/TfDocList.h"
 
 #include "core/TextCodecs.h"
 #include "ui/LibraryLaunch.h"
+#include "ui/ModalRun.h"
 #include "ui/Prompter.h"
 
 namespace tolma::entry {
@@ -69,8 +72,13 @@ void TfStart::bbNewPersonClick()
         card.setKeyboardLayouts(&keyboardLayouts());
         card.exec();
     }
-    if (state.LastCardSavedFlag && state.CurrentPerson.personId)
-        runErrorCheck(m_programDir, m_data.connectionString(), *state.CurrentPerson.personId, this);
+    if (state.LastCardSavedFlag && state.CurrentPerson.personId) {
+        RegistryCards cards(m_data, m_programDir);
+        cards.checkErrors(this);
+        TfDocList documents(m_data, cards, this);
+        ui::runModal(documents);
+        state.PersonDeletedFlag = false;
+    }
     show();
 }
 

@@ -6,6 +6,7 @@
 
 #include "db/DbError.h"
 #include "ui/LibraryLaunch.h"
+#include "ui/ModalRun.h"
 #include "ui/Prompter.h"
 
 #include <QPushButton>
@@ -76,7 +77,7 @@ void TfWelcome::BitBtn1Click()
     hide();
     {
         TfStart menu(*m_data, m_programDir);
-        menu.exec();
+        ui::runModal(menu);
     }
     close();
 }

@@ -53,4 +53,10 @@ QVariant fieldValue(const QString& column, const QString& text, const QString& t
     throw Error(QStringLiteral("Поле «%1»: неизвестный тип значения «%2».").arg(column, type));
 }
 
+QDate storedDate(const QVariant& value)
+{
+    const QDate date = value.toDate();
+    return date.isValid() ? date : value.toDateTime().date();
+}
+
 } // namespace tolma::entry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QVariant>
 
 namespace tolma::entry {
@@ -14,5 +15,9 @@ namespace tolma::entry {
 /// tolma::Error naming @p column for an impossible date, a malformed number
 /// or an unknown letter, so the operator learns which field is wrong.
 QVariant fieldValue(const QString& column, const QString& text, const QString& type);
+
+/// A date column as read: the embedded engine keeps a date as ISO text, the
+/// server as a timestamp.
+QDate storedDate(const QVariant& value);
 
 } // namespace tolma::entry

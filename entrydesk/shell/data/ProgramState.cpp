@@ -24,4 +24,15 @@ void ProgramState::setSavedPerson(const PersonSummary& saved)
     CardSavedFlag = true;
 }
 
+QString optionalText(const std::optional<int>& value) { return value ? QString::number(*value) : QString(); }
+
+QString personLines(const CurrentPersonRecord& person)
+{
+    return person.surname + QLatin1Char(' ') + person.name + QLatin1Char(' ') + person.patronymic
+           + QStringLiteral("\nд.р. ") + person.birthDate.toString(QStringLiteral("dd.MM.yyyy"))
+           + QStringLiteral("\nМин. категория учёта ") + optionalText(person.minCategory)
+           + QStringLiteral("; Макс. категория учёта ") + optionalText(person.maxCategory) + QStringLiteral("; ОКПО ")
+           + optionalText(person.okpo) + QStringLiteral("; Рег. номер ") + optionalText(person.registrationNumber);
+}
+
 } // namespace tolma::entry

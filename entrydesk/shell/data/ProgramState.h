@@ -33,6 +33,12 @@ struct EditRightsFlags {
     bool deathCause = false;
 };
 
+/// A number as text; empty when there is none.
+QString optionalText(const std::optional<int>& value);
+/// Name; "д.р. " and birth date; categories, OKPO and registration number:
+/// the three lines with which the lists show a person.
+QString personLines(const CurrentPersonRecord& person);
+
 /// The state the forms share for the whole run.
 struct ProgramState {
     /// The first command-line parameter; prefixes the window titles.
@@ -55,6 +61,9 @@ struct ProgramState {
     bool CardSavedFlag = false;
     bool PersonDeletedFlag = false;
     bool DocumentDeletedFlag = false;
+    /// The operator chose a linked person to open (row LinkedListRecNo of
+    /// PersonDocuments::linkedPersons()).
+    bool OpenLinkedPersonFlag = false;
     EditRightsFlags EditRights;
 
     int WarningListRecNo = 1;

@@ -1,5 +1,6 @@
 #include "RegistryReaders.h"
 
+#include "FieldValue.h"
 #include "SqlSession.h"
 
 #include "Identifiers.h"
@@ -20,13 +21,6 @@ std::optional<T> optionalNumber(const QVariant& value)
     if (value.isNull())
         return std::nullopt;
     return static_cast<T>(value.toLongLong());
-}
-
-// The embedded engine keeps a date as ISO text, the server as a timestamp.
-QDate dateOf(const QVariant& value)
-{
-    const QDate date = value.toDate();
-    return date.isValid() ? date : value.toDateTime().date();
 }
 
 Condition byId(qint64 id)
@@ -88,7 +82,7 @@ std::optional<PersonData> RegistryReaders::ReadPerson(qint64 person)
         return std::nullopt;
     const QVariantList& v = *row;
     return PersonData{v.at(0).toString(), v.at(1).toString(), v.at(2).toString(), v.at(3).toString(),
-                      optionalNumber<int>(v.at(4)), dateOf(v.at(5)), v.at(6).toString(),
+                      optionalNumber<int>(v.at(4)), storedDate(v.at(5)), v.at(6).toString(),
                       parentOf(person, 2), parentOf(person, 1)};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DictionaryLookup.h"
+#include "PersonDocuments.h"
 #include "ProgramState.h"
 #include "RegistryReaders.h"
 #include "SqlSession.h"
@@ -84,6 +85,10 @@ public:
     QString GetOrgName(qint64 person) { return m_readers.GetOrgName(person); }
     QString GetOrgNameByIdText(const QString& identifier) { return m_readers.GetOrgNameByIdText(identifier); }
 
+    /// The document list's view of one person: rights, dates, links,
+    /// warnings and deletion (see PersonDocuments).
+    PersonDocuments& documents() { return m_documents; }
+
     /// Chooses the dictionary SearchDictionary searches; only lookupDictionaries() are accepted.
     void SetDictionaryTable(const QString& table);
     QList<DictionaryEntry> SearchDictionary(const QString& code, const QString& text)
@@ -116,6 +121,7 @@ private:
     RegistryReaders m_readers{m_session};
     DictionaryLookup m_dictionaries{m_session};
     Workspace m_workspace{m_session};
+    PersonDocuments m_documents{m_session, m_statements};
     QString m_databaseVersion;
     QString m_workTableSuffix;
     ProgramState m_state;

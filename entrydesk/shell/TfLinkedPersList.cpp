@@ -1,0 +1,133 @@
+#include "shell/TfLinkedPersList.h"
+
+#include "data/TdmData.h"
+
+#include "ui/KeyPreview.h"
+#include "ui/ToolButton.h"
+#include "ui/Prompter.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tolma::entry {
+
+namespace {
+
+} // namespace
+
+TfLinkedPersList::TfLinkedPersList(TdmData& data, QWidget* parent) : QDialog(parent), m_data(data)
+{
+    setObjectName(QStringLiteral("fLinkedPersList"));
+    setWindowTitle(m_data.state().prefixed(QStringLiteral("Связанные лица")));
+
+    QToolButton* open = ui::toolButton(this, "tbOpen", QStringLiteral("Открыть"), QStringLiteral("(Enter)"));
+    QToolButton* exit = ui::toolButton(this, "tbExit", QStringLiteral("Выход"), QStringLiteral("(Escape)"));
+    connect(open, &QToolButton::clicked, this, &TfLinkedPersList::tbOpenClick);
+    connect(exit, &QToolButton::clicked, this, &QDialog::reject);
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(open);
+    tools->addWidget(exit);
+    tools->addStretch();
+
+    auto* current = new QGroupBox(QStringLiteral("Текущее лицо"), this);
+    m_currentPerson = new QPlainTextEdit(current);
+    m_currentPerson->setReadOnly(true);
+    m_currentPerson->setFocusPolicy(Qt::NoFocus);
+    m_currentPerson->setFixedHeight(80);
+    (new QVBoxLayout(current))->addWidget(m_currentPerson);
+
+    auto* linked = new QGroupBox(QStringLiteral("Связанные лица"), this);
+    m_grid = new QTableWidget(linked);
+    m_grid->setObjectName(QStringLiteral("dbgLinkedPers"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfLinkedPersList::tbOpenClick);
+    (new QVBoxLayout(linked))->addWidget(m_grid);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(tools);
+    layout->addWidget(current);
+    layout->addWidget(linked, 1);
+    resize(792, 466);
+    fill();
+
+    new ui::KeyPreview(*this, [this](QKeyEvent* event) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            tbOpenClick();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        }
+        return false;
+    });
+}
+
+void TfLinkedPersList::fill()
+{
+    const CurrentPersonRecord& person = m_data.state().CurrentPerson;
+    m_currentPerson->setPlainText(personLines(person) + QStringLiteral("\nУчреждение: ") + person.organisationName);
+
+    const QStringList titles{QStringLiteral("Фамилия"),      QStringLiteral("Прежняя фамилия"),
+                             QStringLiteral("Имя"),          QStringLiteral("Отчество"),
+                             QStringLiteral("Дата рождения"), QStringLiteral("Код организации"),
+                             QStringLiteral("ОКПО"),         QStringLiteral("Рег. номер"),
+                             QStringLiteral("Мин. кат."),    QStringLiteral("Макс. кат."),
+                             QStringLiteral("Комментарий")};
+    const QList<LinkedPerson>& persons = m_data.documents().linkedPersons();
+    m_grid->setColumnCount(int(titles.size()));
+    m_grid->setHorizontalHeaderLabels(titles);
+    m_grid->setRowCount(int(persons.size()));
+    for (int row = 0; row < persons.size(); ++row) {
+        const LinkedPerson& p = persons.at(row);
+        const QStringList cells{p.surname,
+                                p.previousSurname,
+                                p.name,
+                                p.patronymic,
+                                p.birthDate.toString(QStringLiteral("dd.MM.yyyy")),
+                                p.organisationCode,
+                                optionalText(p.okpo),
+                                optionalText(p.registrationNumber),
+                                optionalText(p.minCategory),
+                                optionalText(p.maxCategory),
+                                p.comment};
+        for (int column = 0; column < cells.size(); ++column)
+            m_grid->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+    }
+    if (!persons.isEmpty())
+        m_grid->selectRow(std::clamp(m_data.state().LinkedListRecNo, 1, int(persons.size())) - 1);
+}
+
+void TfLinkedPersList::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_grid->rowCount() == 0)
+        QTimer::singleShot(0, this, [this] {
+            ui::prompter().inform(this, ui::Prompter::Icon::Warning,
+                                  QStringLiteral("Данные на ранее связанных лиц не найдены! \n"
+                                                 "Следует выполнить связывание идентификационных данных."));
+        });
+}
+
+void TfLinkedPersList::tbOpenClick()
+{
+    const int row = m_grid->currentRow();
+    if (row < 0)
+        return;
+    ProgramState& state = m_data.state();
+    state.LinkedListRecNo = row + 1;
+    state.OpenLinkedPersonFlag = true;
+    accept();
+}
+
+} // namespace tolma::entry
