@@ -7,10 +7,15 @@ namespace tolma::db {
 
 namespace {
 
+// Every library loaded into a program carries its own copy of this counter
+// while Qt keeps one table of connection names per process, so a name must
+// also tell the copies apart: the counter's address does.
 QString nextConnectionName()
 {
     static QAtomicInt counter;
-    return QStringLiteral("tolma-%1").arg(counter.fetchAndAddRelaxed(1));
+    return QStringLiteral("tolma-%1-%2")
+        .arg(reinterpret_cast<quintptr>(&counter), 0, 16)
+        .arg(counter.fetchAndAddRelaxed(1));
 }
 
 void bindAll(QSqlQuery& query, const Binds& binds)

@@ -68,10 +68,9 @@ void TfDocList::buildWindow()
     m_tbAdd->setEnabled(false);
     m_tbShowPersonMatch->setEnabled(false);
     for (QToolButton* button :
-         {m_tbAdd, m_tbEdit, m_tbDelete, m_tbShowWarnings, m_tbShowPersonMatch, m_tbDataLists, m_tbExit}) {
-        button->setMinimumWidth(80);
+         {m_tbAdd, m_tbEdit, m_tbDelete, m_tbShowWarnings, m_tbShowPersonMatch, m_tbDataLists, m_tbExit})
         tools->addWidget(button);
-    }
+    tools->setSpacing(2);
     tools->addStretch();
     connect(m_tbAdd, &QToolButton::clicked, this, &TfDocList::tbAddClick);
     connect(m_tbEdit, &QToolButton::clicked, this, &TfDocList::tbEditClick);
@@ -94,7 +93,13 @@ void TfDocList::buildWindow()
         typeLayout->addWidget(item);
     }
     m_rgDocType->button(0)->setChecked(true);
-    connect(m_rgDocType, &QButtonGroup::idClicked, this, [this] { typeChanged(); });
+    connect(m_rgDocType, &QButtonGroup::idClicked, this, [this] {
+        try {
+            typeChanged();
+        } catch (const Error& error) {
+            reportFailure(error);
+        }
+    });
 
     auto* person = new QGroupBox(QStringLiteral("Лицо"), this);
     m_rePersData = new QPlainTextEdit(person);
@@ -106,11 +111,13 @@ void TfDocList::buildWindow()
     auto* dates = new QGroupBox(QStringLiteral("Дата заполнения"), this);
     m_lbExamDates = new QListWidget(dates);
     m_lbExamDates->setObjectName(QStringLiteral("lbExamDates"));
-    // Five columns filled top to bottom.
+    // Columns of dates filled top to bottom, as many as fit.
     m_lbExamDates->setFlow(QListView::TopToBottom);
     m_lbExamDates->setWrapping(true);
     m_lbExamDates->setResizeMode(QListView::Adjust);
-    m_lbExamDates->setGridSize(QSize(52, 18));
+    const QFontMetrics metrics(m_lbExamDates->font());
+    m_lbExamDates->setGridSize(QSize(metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + 12,
+                                     metrics.height() + 4));
     (new QVBoxLayout(dates))->addWidget(m_lbExamDates);
     connect(m_lbExamDates, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -135,7 +142,7 @@ void TfDocList::buildWindow()
     right->addWidget(dates, 1);
     right->addWidget(count);
     auto* body = new QHBoxLayout;
-    body->addLayout(left, 1);
+    body->addLayout(left);
     body->addLayout(right, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -154,6 +161,21 @@ void TfDocList::showEvent(QShowEvent* event)
 }
 
 void TfDocList::refresh()
+{
+    try {
+        refreshPerson();
+    } catch (const Error& error) {
+        reportFailure(error);
+    }
+}
+
+void TfDocList::reportFailure(const Error& error)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+    ui::prompter().inform(this, ui::Prompter::Icon::Error, dbError ? dbError->driverText() : error.message());
+}
+
+void TfDocList::refreshPerson()
 {
     ProgramState& state = m_data.state();
     const qint64 person = state.CurrentPerson.personId.value_or(0);
@@ -227,7 +249,7 @@ void TfDocList::openDocument(const DocumentKey& document)
         if (state.LastCardSavedFlag)
             m_cards.checkErrors(this);
     } catch (const Error& error) {
-        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.message());
+        reportFailure(error);
     }
 }
 
@@ -251,7 +273,7 @@ void TfDocList::tbAddClick()
         if (state.LastCardSavedFlag)
             m_cards.checkErrors(this);
     } catch (const Error& error) {
-        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.message());
+        reportFailure(error);
     }
     show();
 }
@@ -266,11 +288,8 @@ void TfDocList::tbDeleteClick()
         return;
     try {
         m_data.documents().DeleteDocument(*document);
-    } catch (const db::DbError& error) {
-        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.driverText());
-        return;
     } catch (const Error& error) {
-        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.message());
+        reportFailure(error);
         return;
     }
     ProgramState& state = m_data.state();
@@ -281,8 +300,7 @@ void TfDocList::tbDeleteClick()
     }
     state.DocumentDeletedFlag = true;
     m_cards.checkErrors(this);
-    rebuildWarnings();
-    typeChanged();
+    refresh();
 }
 
 void TfDocList::tbShowWarningsClick()

@@ -12,6 +12,10 @@ class QListWidget;
 class QPlainTextEdit;
 class QToolButton;
 
+namespace tolma {
+class Error;
+}
+
 namespace tolma::ui {
 class KeyPreview;
 }
@@ -54,7 +58,10 @@ protected:
 
 private:
     void buildWindow();
+    /// Everything the list shows, read anew; a failure is shown, not thrown.
     void refresh();
+    void refreshPerson();
+    void reportFailure(const Error& error);
     void typeChanged();
     bool keyPressed(QKeyEvent* event);
     int documentType() const;

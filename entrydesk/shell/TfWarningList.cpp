@@ -97,7 +97,9 @@ void TfWarningList::fill()
     m_dbgWarnings->setRowCount(int(warnings.size()));
     for (int column = 0; column < int(std::size(Columns)); ++column) {
         m_dbgWarnings->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(Columns[column].title)));
-        m_dbgWarnings->setColumnWidth(column, Columns[column].width);
+        // The widths suit a small font; a title never ends up cut.
+        m_dbgWarnings->setColumnWidth(column, std::max(Columns[column].width,
+                                                       m_dbgWarnings->horizontalHeader()->sectionSizeHint(column)));
     }
     int total = 0;
     for (int row = 0; row < warnings.size(); ++row) {
