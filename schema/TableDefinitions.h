@@ -42,12 +42,17 @@ inline QStringList names(const QList<Column>& columns)
 
 inline QStringList documentKeyNames() { return names(documentKey()); }
 
-/// One check per date: the parts that are known must form a sensible date.
+/// One check per date: the parts that are known must form a calendar date.
+/// A 29 February of an unknown year passes; of a known one, only in a leap year.
 inline Check dateCheck(const QString& label, const QString& base)
 {
     const auto part = [&](const char* suffix) { return db::quoted(base + QLatin1Char(' ') + QString::fromUtf8(suffix)); };
     return {label + QStringLiteral(": неверная дата"),
-            QStringLiteral("%1 BETWEEN 1800 AND 2200 AND %2 BETWEEN 1 AND 12 AND %3 BETWEEN 1 AND 31")
+            QStringLiteral("%1 BETWEEN 1800 AND 2200 AND %2 BETWEEN 1 AND 12 AND %3 BETWEEN 1 AND "
+                           "CASE WHEN %2 IN (4, 6, 9, 11) THEN 30 "
+                           "WHEN %2 = 2 THEN CASE WHEN %1 IS NULL OR %1 % 400 = 0 OR (%1 % 4 = 0 AND %1 % 100 <> 0) "
+                           "THEN 29 ELSE 28 END "
+                           "ELSE 31 END")
                 .arg(part("Год"), part("Месяц"), part("День"))};
 }
 

@@ -23,6 +23,12 @@ private Q_SLOTS:
         QVERIFY(!open.button("tbSave")->isEnabled());
         QVERIFY(!open.button("tbCancel")->isEnabled());
         QVERIFY(!open.button("tbShowDict")->isEnabled());
+        // The form's 88 by 52 buttons, widened where a caption ("Печать/экспорт") needs it.
+        for (const char* name : {"tbSave", "tbCancel", "tbShowDict", "tbSection", "tbPrint"}) {
+            const QToolButton* button = open.button(name);
+            QVERIFY2(button->width() >= 88 && button->height() == 52, name);
+            QVERIFY2(button->sizeHint().width() <= button->width(), name);
+        }
         QCOMPARE(open.card->statusText(1), Unmodified);
         auto* menu = open.card->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
         QVERIFY(menu);

@@ -6,6 +6,9 @@
 #include "cards/WorkTableModel.h"
 #include "regcard/TfRegCard.h"
 
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tolma;
@@ -148,7 +151,102 @@ private Q_SLOTS:
                 QVERIFY2(page->rect().contains(child->geometry()),
                          qPrintable(page->objectName() + QLatin1Char(' ') + child->objectName()
                                     + QLatin1Char(' ') + QString::number(child->geometry().bottom())));
+            // No label is cut: each has the lines its text wraps to.
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
         }
+    }
+
+    void rowNumbersReadAsTheForm_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("date and organisation: none") << "meExamDate" << "";
+        QTest::newRow("first of I") << "meRegCard1" << "I.1";
+        QTest::newRow("document type") << "meDocType1" << "II.1";
+        QTest::newRow("insurance number") << "meInsurNumber" << "III.1";
+        QTest::newRow("numbering restarts on a page") << "meHouse" << "IV.9";
+        QTest::newRow("below the dose grids") << "meDoseUnit7" << "VIII.4";
+        QTest::newRow("tenth of XI") << "meDocNum11" << "XI.10";
+        QTest::newRow("father has no former surname") << "meFirstname12" << "XII.4";
+        QTest::newRow("last") << "meRespons" << "XIII.1";
+    }
+
+    void rowNumbersReadAsTheForm()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, number);
+        OpenRegCard open;
+        const entry::MaskedEdit* edit = open.card->field(field);
+        QStringList numbers;
+        for (const QLabel* label : edit->parentWidget()->findChildren<QLabel*>()) {
+            if (label->y() == edit->y() && label->x() < edit->x()
+                && label->text().contains(QRegularExpression(QStringLiteral("^[IVX]+\\.\\d+$"))))
+                numbers << label->text();
+        }
+        QCOMPARE(numbers.join(QLatin1Char(' ')), number);
+    }
+
+    void gridTitlesAndAlignment_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("alignment");
+        const int left = Qt::AlignLeft, right = Qt::AlignRight, centre = Qt::AlignHCenter;
+        QTest::newRow("V category") << "dbgCategor" << 1 << "Категория" << left;
+        QTest::newRow("V certificate number") << "dbgCategor" << 3 << "Номер удо-\nстоверения" << right;
+        QTest::newRow("V generation") << "dbgCategor" << 4 << "Поко-\nление" << centre;
+        QTest::newRow("VI dose") << "dbgDoseMiscCat" << 4 << "Доза\nоблучения" << right;
+        QTest::newRow("VI organisation") << "dbgDoseMiscCat" << 6
+                                         << "Организация, оценившая\nдозу облучения (текст)" << left;
+        QTest::newRow("VII dose") << "dbgDoseLiq" << 3 << "Доза\nвнешнего\nоблучения" << right;
+        QTest::newRow("VII method") << "dbgDoseLiq" << 5
+                                    << "Тип метода оценки\nдозы (по инд. дози-\nметру - 1; по дози-\n"
+                                       "метру для группы -\n2; др. способы - 3)"
+                                    << centre;
+    }
+
+    void gridTitlesAndAlignment()
+    {
+        QFETCH(QString, grid);
+        QFETCH(int, column);
+        QFETCH(QString, title);
+        QFETCH(int, alignment);
+        OpenRegCard open;
+        open.addRow("dbgCategor", {Invalids, QStringLiteral("ЖЁ"), 123, 1});
+        open.addRow("dbgDoseMiscCat", {2, QStringLiteral("26.04.1986"), QStringLiteral("01.05.1986"),
+                                       QStringLiteral("12,5"), QStringLiteral("мЗв"), QStringLiteral("Ёмкий институт")});
+        open.addRow("dbgDoseLiq", {QStringLiteral("26.04.1986"), QStringLiteral("30.06.1986"), QStringLiteral("3,25"),
+                                   QStringLiteral("бэр"), 2, QStringLiteral("Ёмкий институт")});
+        open.show();
+        entry::CardGrid* view = open.card->grid(grid);
+        const QHeaderView* header = view->horizontalHeader();
+        QVERIFY(header->isVisible());
+        QCOMPARE(view->model()->headerData(column, Qt::Horizontal).toString(), title);
+        // The whole title shows: every line fits the column, every line has its height.
+        const QFontMetrics metrics(header->font());
+        QVERIFY2(metrics.size(0, title).width() < view->columnWidth(column), qPrintable(title));
+        QVERIFY(metrics.size(0, title).height() <= header->height());
+        const auto cellAlignment = view->model()->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        QCOMPARE(int(cellAlignment & Qt::AlignHorizontal_Mask), alignment);
+    }
+
+    void twoPagesPerRowAtTheDefaultWidth()
+    {
+        OpenRegCard open;
+        // The width the card takes on a screen wider than 1023 pixels, set before it is first shown.
+        open.card->resize(entry::CardPage::OuterWidth * 2 + entry::scrollBarRoom(entry::CardKind::Registration) + 1,
+                          700);
+        open.card->show();
+        QApplication::processEvents();
+        const QList<entry::CardPage*> pages = open.card->findChildren<entry::CardPage*>();
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(pages[1]->y(), pages[0]->y());
+        QVERIFY(pages[1]->x() > pages[0]->x());
+        QCOMPARE(pages[2]->x(), pages[0]->x());
+        QVERIFY(pages[2]->y() > pages[0]->y());
+        QCOMPARE(pages[3]->y(), pages[2]->y());
     }
 
     void typing_data()
@@ -405,29 +503,121 @@ private Q_SLOTS:
         QCOMPARE(open.value(rows + QStringLiteral("\"Значение дозы\" = 1234567.1234")).toInt(), 1);
     }
 
-    void failedSaveLeavesDatabase_data() { addBackendData(); }
+    void failedSaveNamesSectionAndLeavesDatabase_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("wrong");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("debugPart");
+        QTest::addColumn<QString>("right");
+        const QString issue = QStringLiteral("Дата выдачи: неверная дата");
+        const auto add = [](const char* name, const char* field, const char* wrong, const char* where,
+                            const QString& debugPart, const char* right) {
+            for (const QString& backend : backendNames())
+                QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromUtf8(name)))
+                    << backend << QString::fromLatin1(field) << QString::fromUtf8(wrong) << QString::fromUtf8(where)
+                    << debugPart << QString::fromUtf8(right);
+        };
+        // Section II is written after I, III, 0 and XI: none of them may stay behind.
+        add("thirteenth month", "meIssueDate", "01.13.2000", "В РАЗДЕЛЕ II.", issue, "28.02.2000");
+        add("31 February", "meIssueDate", "31.02.2000", "В РАЗДЕЛЕ II.", issue, "29.02.2000");
+        add("31 April", "meIssueDate", "31.04.2000", "В РАЗДЕЛЕ II.", issue, "30.04.2000");
+        add("29 February of a common year", "meIssueDate", "29.02.2001", "В РАЗДЕЛЕ II.", issue, "28.02.2001");
+        add("29 February of a century", "meIssueDate", "29.02.1900", "В РАЗДЕЛЕ II.", issue, "29.02.2000");
+        add("sex outside 1 and 2", "meSex1", "3", "В ОДНОМ ИЗ РАЗДЕЛОВ: I, III.", QStringLiteral("Пол: 1 или 2"), "2");
+        add("mother born on 30 February", "meBirthDate11", "30.02.1960", "В РАЗДЕЛЕ XI.",
+            QStringLiteral("Дата рождения"), "29.02.1960");
+        add("no birth date for the summary", "meBirthDate1", "  .  .    ", "В ОДНОМ ИЗ РАЗДЕЛОВ.",
+            QStringLiteral("не является датой"), "05.03.1986");
+    }
 
-    void failedSaveLeavesDatabase()
+    void failedSaveNamesSectionAndLeavesDatabase()
     {
         QFETCH(QString, backend);
+        QFETCH(QString, name);
+        QFETCH(QString, wrong);
+        QFETCH(QString, where);
+        QFETCH(QString, debugPart);
+        QFETCH(QString, right);
         OpenRegCard open(backend);
         entry::ProgramState& state = open.database.data->state();
         open.show();
         open.fillPerson();
-        // The database refuses a thirteenth month: section II fails after I, III, 0 and XI were written.
-        open.field("meIssueDate")->setFieldText(QStringLiteral("01.13.2000"));
+        open.card->field(name)->setFieldText(wrong);
         QVERIFY(!open.card->SaveCard());
         QCOMPARE(open.prompter.messages.size(), 1);
-        QVERIFY2(open.prompter.messages.at(0).contains(QStringLiteral("В РАЗДЕЛЕ 2.")),
-                 qPrintable(open.prompter.messages.at(0)));
-        QVERIFY(open.prompter.messages.at(0).contains(QStringLiteral("Дата выдачи: неверная дата")));
+        const QString message = open.prompter.messages.at(0);
+        QVERIFY2(message.startsWith(QStringLiteral("НЕВОЗМОЖНО СОХРАНИТЬ ДАННЫЕ ИЗ-ЗА ГРУБОЙ ОШИБКИ ") + where
+                                    + QStringLiteral("\n\r\n\rОтладочная информация:\n\r")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(debugPart), qPrintable(message));
         for (const char* table : {"Человек", "Учёт", "Обследование", "Удостоверение личности"})
             QCOMPARE(open.database.count(QString::fromUtf8(table)), 0);
         QVERIFY(!state.CurrentPerson.personId && !state.CurrentPerson.registrationId && !state.MotherId);
 
-        open.field("meIssueDate")->setFieldText(QStringLiteral("28.02.2000"));
-        QVERIFY(open.card->SaveCard());
+        open.card->field(name)->setFieldText(right);
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
         QCOMPARE(open.database.count("Человек"), 2);
+    }
+
+    void cancelRestoresGridsAsLoaded_data() { addBackendData(); }
+
+    void cancelRestoresGridsAsLoaded()
+    {
+        QFETCH(QString, backend);
+        OpenRegCard open(backend);
+        open.show();
+        open.fillPerson();
+        open.addRow("dbgDoseLiq", {QStringLiteral("26.04.1986"), QStringLiteral("30.06.1986"), QStringLiteral("1,5"),
+                                   QStringLiteral("бэр"), 2, QStringLiteral("Ёмкий институт")});
+        open.addRow("dbgCategor", {Liquidators});
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        const qint64 person = open.database.data->state().CurrentPerson.personId.value_or(0);
+        open.open();
+        open.card->LoadCard(2001, 2, 14, person);
+        open.show();
+        const QStringList grids{"dbgCategor", "dbgDoseMiscCat", "dbgDoseLiq", "dbgChronDis"};
+        const auto shown = [&] {
+            QList<QVariantList> rows;
+            for (const QString& name : grids) {
+                const entry::WorkTableModel* model = open.card->grid(name)->workModel();
+                for (int r = 0; r < model->rowCount(); ++r) {
+                    QVariantList row{name};
+                    for (int c = 0; c < model->columnCount(); ++c)
+                        row << model->index(r, c).data();
+                    rows << row;
+                }
+            }
+            return rows;
+        };
+        const QList<QVariantList> loaded = shown();
+        QCOMPARE(loaded.size(), 3 + 1 + 1 + 2);
+
+        // Posted edits in two grids, and typing left open in the two that cancel posts first.
+        entry::WorkTableModel* categor = open.card->grid(QStringLiteral("dbgCategor"))->workModel();
+        categor->setData(categor->index(0, 2), QStringLiteral("ЯЯ"));
+        categor->post();
+        open.card->grid(QStringLiteral("dbgDoseMiscCat"))->workModel()->deleteRow(0);
+        entry::CardGrid* dis = open.card->grid(QStringLiteral("dbgChronDis"));
+        dis->setFocus();
+        dis->setCurrentIndex(dis->workModel()->index(1, 1));
+        typeText(dis, QStringLiteral("j"));
+        QVERIFY(QApplication::focusWidget() != dis);
+        typeText(QApplication::focusWidget(), QStringLiteral("45"));
+        entry::CardGrid* liq = open.card->grid(QStringLiteral("dbgDoseLiq"));
+        liq->workModel()->appendRow();
+        liq->workModel()->setData(liq->workModel()->index(1, 1), QStringLiteral("01.07.1986"));
+        QVERIFY(open.card->isModified());
+        QVERIFY(shown() != loaded);
+
+        open.prompter.answer = true;
+        open.card->tbCancelClick();
+        QCOMPARE(open.prompter.messages, QStringList{QStringLiteral("Отменить внесённые изменения?")});
+        QCOMPARE(shown(), loaded);
+        QVERIFY(!open.card->isModified());
+        QCOMPARE(open.database.data->workRows(entry::workTable(entry::work::Dis)).size(), 2);
+        QCOMPARE(open.database.data->workRows(entry::workTable(entry::work::Dose)).size(), 1);
     }
 };
 

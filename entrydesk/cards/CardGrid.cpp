@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <utility>
 
 namespace tolma::entry {
@@ -77,11 +79,35 @@ CardGrid::CardGrid(const QString& objectName, WorkTableModel* model, QWidget* pa
     setModel(model);
     horizontalHeader()->setVisible(false);
     verticalHeader()->setVisible(false);
+    // Rows as high as a card's fields, so that a small grid shows several.
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     if (model->hasPickList())
         setItemDelegateForColumn(1, new PickListDelegate(model, this));
+}
+
+void CardGrid::setColumns(const QList<GridColumn>& columns)
+{
+    // The form's titles are set small and narrow so that its narrow columns can hold them.
+    QFont titleFont = font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 0.85);
+    titleFont.setStretch(QFont::Condensed);
+    horizontalHeader()->setFont(titleFont);
+    const QFontMetrics titleMetrics(titleFont);
+    const int titleMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+    bool titled = false;
+    for (int column = 0; column < columns.size(); ++column) {
+        const GridColumn& look = columns[column];
+        const int titleWidth = look.title.isEmpty() ? 0 : titleMetrics.size(0, look.title).width() + titleMargins;
+        setColumnWidth(column, std::max(look.width, titleWidth));
+        m_model->setColumnTitle(column, look.title);
+        m_model->setColumnAlignment(column, look.alignment);
+        titled = titled || !look.title.isEmpty();
+    }
+    horizontalHeader()->setVisible(titled);
 }
 
 void CardGrid::setColumnMask(int column, const QString& mask)

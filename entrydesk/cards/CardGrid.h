@@ -7,6 +7,14 @@ namespace tolma::entry {
 
 class WorkTableModel;
 
+/// How a grid shows one of its columns: its width in pixels, its title
+/// (lines separated by '\n') and the alignment of its cells.
+struct GridColumn {
+    int width = 0;
+    QString title;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
 /// A tabular section of a card over one work table. It posts the current
 /// row when Enter is pressed and when the grid is left (errors of the post
 /// are swallowed: the row stays in the model), discards an appended row
@@ -23,6 +31,8 @@ public:
     /// Columns that hold a dictionary code: entering them enables the dictionary button.
     void setCodeColumns(const QSet<int>& columns) { m_codeColumns = columns; }
     bool isCodeColumn(int column) const { return m_codeColumns.contains(column); }
+    /// Lays the columns out from the first; the title row shows when any of them has a title.
+    void setColumns(const QList<GridColumn>& columns);
     /// Shows and edits a column through an edit mask (see EditMask).
     void setColumnMask(int column, const QString& mask);
     /// The column index the last left cell had; shared by all grids of a card.

@@ -1,5 +1,7 @@
 #include "cards/PageFlow.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace tolma::entry {
@@ -11,6 +13,10 @@ CardPage::CardPage(QWidget* parent) : QFrame(parent)
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
+    // A paper form's rows are long; a narrower type keeps most of them on one line.
+    QFont narrow = font();
+    narrow.setStretch(QFont::Condensed);
+    setFont(narrow);
     setFixedSize(Width, Height);
 }
 
@@ -18,8 +24,21 @@ CardPage* PageFlow::addPage()
 {
     auto* page = new CardPage(this);
     m_pages << page;
-    reflow(width());
+    reflow(m_viewport ? m_viewport->width() : width());
     return page;
+}
+
+void PageFlow::followWidthOf(QWidget* viewport)
+{
+    m_viewport = viewport;
+    viewport->installEventFilter(this);
+}
+
+bool PageFlow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        reflow(m_viewport->width());
+    return QWidget::eventFilter(watched, event);
 }
 
 int PageFlow::pagesPerRow(int availableWidth) { return std::max(1, availableWidth / CardPage::OuterWidth); }

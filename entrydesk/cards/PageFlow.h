@@ -32,11 +32,18 @@ public:
     CardPage* addPage();
     /// Places the pages for a visible width and resizes to hold them.
     void reflow(int availableWidth);
+    /// Re-flows whenever @p viewport changes its width: the scroll area's
+    /// viewport settles its size only once the window is laid out.
+    void followWidthOf(QWidget* viewport);
     /// How many pages a row holds at that width (at least one).
     static int pagesPerRow(int availableWidth);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QList<CardPage*> m_pages;
+    QWidget* m_viewport = nullptr;
 };
 
 } // namespace tolma::entry

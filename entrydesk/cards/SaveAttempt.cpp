@@ -14,16 +14,16 @@ const QString LineBreak = QStringLiteral("\n\r");
 
 } // namespace
 
-void SaveAttempt::writingSection(int section)
+void SaveAttempt::writingSection(const QString& label)
 {
-    m_section = section;
+    m_section = label;
     m_sections.clear();
 }
 
-void SaveAttempt::writingSections(const QList<int>& sections)
+void SaveAttempt::writingSections(const QStringList& labels)
 {
     m_section.reset();
-    m_sections = sections;
+    m_sections = labels;
 }
 
 qint64 SaveAttempt::identifier(std::optional<qint64>& slot, const QString& table)
@@ -45,10 +45,10 @@ void SaveAttempt::forgetAssignedIdentifiers()
 QString SaveAttempt::whereText() const
 {
     if (m_section)
-        return QStringLiteral("В РАЗДЕЛЕ ") + QString::number(*m_section);
+        return QStringLiteral("В РАЗДЕЛЕ ") + *m_section;
     QString text = QStringLiteral("В ОДНОМ ИЗ РАЗДЕЛОВ: ");
-    for (int section : m_sections)
-        text += QString::number(section) + QStringLiteral(", ");
+    for (const QString& label : m_sections)
+        text += label + QStringLiteral(", ");
     text.chop(2);
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tolma::db {
@@ -14,15 +15,16 @@ class TdmData;
 
 /// One run of a card's save: which section the current write step covers,
 /// and the identifiers it handed out, so that a failed attempt of a new
-/// document leaves none of them behind.
+/// document leaves none of them behind. Sections are named by the labels
+/// the form prints ("0", "IV", "XII").
 class SaveAttempt {
 public:
     explicit SaveAttempt(TdmData& data) : m_data(data) {}
 
     /// The next write step covers one section ("0": date and organisation).
-    void writingSection(int section);
-    /// The next write step covers several sections.
-    void writingSections(const QList<int>& sections);
+    void writingSection(const QString& label);
+    /// The next write step covers several sections, or none.
+    void writingSections(const QStringList& labels);
 
     /// The identifier in @p slot; a null slot first receives the table's
     /// next free identifier, which a failed attempt takes back.
@@ -30,13 +32,13 @@ public:
     /// Sets every slot this attempt filled back to null.
     void forgetAssignedIdentifiers();
 
-    /// " В РАЗДЕЛЕ 3" or " В ОДНОМ ИЗ РАЗДЕЛОВ: 3, 4" as the error message names it.
+    /// "В РАЗДЕЛЕ IV" or "В ОДНОМ ИЗ РАЗДЕЛОВ: I, III" as the error message names it.
     QString whereText() const;
 
 private:
     TdmData& m_data;
-    std::optional<int> m_section;
-    QList<int> m_sections;
+    std::optional<QString> m_section;
+    QStringList m_sections;
     QList<std::optional<qint64>*> m_assigned;
 };
 

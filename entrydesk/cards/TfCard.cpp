@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace tolma::entry {
@@ -78,7 +79,8 @@ QToolButton* TfCard::addToolButton(const QString& name, const QString& caption, 
     button->setIcon(style()->standardIcon(ToolImages[image]));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(88, 52);
+    // The form's 88 pixels, wider only where the caption would not fit.
+    button->setFixedSize(std::max(88, button->sizeHint().width()), 52);
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -115,6 +117,7 @@ void TfCard::buildFrame()
     m_pages->setObjectName(QStringLiteral("FlowPanel1"));
     m_scroll->setWidget(m_pages);
     m_scroll->setWidgetResizable(false);
+    m_pages->followWidthOf(m_scroll->viewport());
     m_scroll->setFocusPolicy(Qt::NoFocus);
 
     auto* statusBar = new QStatusBar(this);
@@ -243,7 +246,6 @@ void TfCard::BuildCaption()
 void TfCard::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    m_pages->reflow(m_scroll->viewport()->width());
     const int kind = int(m_kind);
     const bool narrow = width() < narrowWindowWidth(m_kind);
     QString caption = windowTitle();

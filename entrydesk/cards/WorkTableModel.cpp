@@ -35,6 +35,8 @@ QVariant WorkTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::BackgroundRole)
         return hasRowNumberColumn() && index.column() == 0 ? QVariant(QColor(Qt::lightGray)) : QVariant();
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_alignments.value(index.column(), Qt::AlignLeft) | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return m_rows[index.row()][index.column()];
@@ -64,9 +66,26 @@ Qt::ItemFlags WorkTableModel::flags(const QModelIndex& index) const
 
 QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_table.columns.size())
-        return m_table.columns[section].name;
+    if (orientation == Qt::Horizontal && section < m_table.columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_titles.value(section, m_table.columns[section].name);
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void WorkTableModel::setColumnTitle(int column, const QString& title)
+{
+    m_titles.insert(column, title);
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void WorkTableModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    m_alignments.insert(column, alignment);
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
 }
 
 QVariant WorkTableModel::stored(int column, const QVariant& typed) const

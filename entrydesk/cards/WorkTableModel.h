@@ -3,6 +3,7 @@
 #include "data/WorkTables.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <optional>
 
 namespace tolma::entry {
@@ -28,6 +29,11 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    /// The title a column shows in the grid's title row; its lines are separated by '\n'.
+    void setColumnTitle(int column, const QString& title);
+    /// How a column's cells align their text; left unless set.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
 
     /// Reads the work table again, dropping edits not posted.
     void reload();
@@ -58,6 +64,8 @@ private:
     QList<QVariantList> m_rows;
     bool m_changed = false;
     std::optional<int> m_untouchedAppend;
+    QHash<int, QString> m_titles;
+    QHash<int, Qt::Alignment> m_alignments;
 };
 
 } // namespace tolma::entry

@@ -84,7 +84,7 @@ bool DemoCard::ValidateCard()
 void DemoCard::writeCard(entry::SaveAttempt& attempt)
 {
     entry::ProgramState& state = data().state();
-    attempt.writingSection(0);
+    attempt.writingSection(QStringLiteral("0"));
     const qint64 registration = attempt.identifier(state.CurrentPerson.registrationId, QStringLiteral("Учёт"));
     data().UpdateOrInsert(QStringLiteral("Учёт"),
                           {QStringLiteral("Идентификатор"), QStringLiteral("Код ОКПО"),
@@ -92,7 +92,7 @@ void DemoCard::writeCard(entry::SaveAttempt& attempt)
                           {QString::number(registration), text("meOkpo"), text("meRegNum")},
                           {QStringLiteral("n"), QStringLiteral("n"), QStringLiteral("n")}, byIdentifier(registration));
 
-    attempt.writingSection(1);
+    attempt.writingSection(QStringLiteral("1"));
     const qint64 person = attempt.identifier(state.CurrentPerson.personId, QStringLiteral("Человек"));
     data().UpdateOrInsert(QStringLiteral("Человек"),
                           {QStringLiteral("Идентификатор"), QStringLiteral("Фамилия"), QStringLiteral("Имя"),
@@ -104,7 +104,7 @@ void DemoCard::writeCard(entry::SaveAttempt& attempt)
                            QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("s")},
                           byIdentifier(person));
 
-    attempt.writingSections({2, 3});
+    attempt.writingSections({QStringLiteral("2"), QStringLiteral("3")});
     const entry::Condition ofRecord{QStringLiteral("\"Идентификатор учёта\" = :record"),
                                     {{QStringLiteral("record"), registration}}};
     data().ExecTableStatement(entry::StatementKind::Delete, QStringLiteral("Категоризация"), {}, {}, {}, ofRecord);

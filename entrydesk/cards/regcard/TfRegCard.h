@@ -40,19 +40,30 @@ private:
     void buildPage2();
     void buildPage3();
     void buildPage4();
-    MaskedEdit* addRow(CardPage* page, int& y, const QString& number, const QString& label, const QString& name,
-                       const QString& mask, int maxLength, bool upper);
-    void addHeading(CardPage* page, int& y, const QString& section, const QString& caption, int lines = 1);
+    MaskedEdit* addRow(CardPage* page, int& y, const QString& label, const QString& name, const QString& mask,
+                       int maxLength, bool upper);
+    /// A section's heading and caption; the rows that follow are numbered in it.
+    void addHeading(CardPage* page, int& y, const QString& section, const QString& caption);
 
     QString text(const QString& name) const;
     void setText(const QString& name, const QString& value);
     void loadParent(const std::optional<qint64>& parent, int year, int month, int day, const QString& suffix,
                     std::optional<qint64>& registration);
-    void writeParent(SaveAttempt& attempt, bool filled, std::optional<qint64>& id,
-                     std::optional<qint64>& registration, const QString& suffix, const QString& sex, qint64 child,
-                     const QString& year, const QString& month, const QString& day);
+    /// The mother's or the father's section: the suffix of its field names,
+    /// the label a failed save names and the sex its person row takes.
+    struct ParentSection {
+        QString suffix;
+        QString label;
+        QString sex;
+    };
+    void writeParent(SaveAttempt& attempt, const ParentSection& section, bool filled, std::optional<qint64>& id,
+                     std::optional<qint64>& registration, qint64 child, const QString& year, const QString& month,
+                     const QString& day);
 
     QList<MaskedEdit*> m_fields;
+    /// The section whose rows addRow is numbering, and the last number it gave.
+    QString m_rowSection;
+    int m_rowInSection = 0;
     PersonSummary m_summary;
 };
 

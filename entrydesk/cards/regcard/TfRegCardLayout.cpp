@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace tolma::entry {
 
 namespace {
@@ -24,33 +26,43 @@ const QString DoseValue = QStringLiteral("!9999999,9999;1; ");
 constexpr int RowHeight = 18;
 constexpr int HeadingHeight = 16;
 constexpr int NumberX = 2, NumberWidth = 40;
-constexpr int LabelX = 44, LabelWidth = 250;
-constexpr int FieldX = 298, FieldWidth = CardPage::Width - FieldX - 4;
+constexpr int LabelX = 44, LabelWidth = 290;
+constexpr int FieldX = 338, FieldWidth = CardPage::Width - FieldX - 4;
+// The dosimetry grid's title is five lines high.
+constexpr int MiscHeight = 90, LiqHeight = 140;
+
+const QString RowNumberTitle = QStringLiteral("№\nп/п");
+
+/// A label or caption as rich text: " / " marks where the form breaks its line.
+QString formText(const QString& text) { return QString(text).replace(QLatin1String(" / "), QLatin1String("<br>")); }
 
 } // namespace
 
-void TfRegCard::addHeading(CardPage* page, int& y, const QString& section, const QString& caption, int lines)
+void TfRegCard::addHeading(CardPage* page, int& y, const QString& section, const QString& caption)
 {
     addRowLabel(page, QStringLiteral("<b>Раздел %1</b>").arg(section), QRect(NumberX, y, CardPage::Width - 4, HeadingHeight))
         ->setAlignment(Qt::AlignCenter);
     y += HeadingHeight;
-    QLabel* label = addRowLabel(page, QStringLiteral("<b>%1</b>").arg(caption),
-                                QRect(NumberX, y, CardPage::Width - 4, HeadingHeight * lines));
+    QLabel* label = addRowLabel(page, QStringLiteral("<b>%1</b>").arg(formText(caption)), {});
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    y += HeadingHeight * lines;
+    const int height = std::max(HeadingHeight, label->heightForWidth(CardPage::Width - 4));
+    label->setGeometry(NumberX, y, CardPage::Width - 4, height);
+    y += height;
+    m_rowSection = section;
+    m_rowInSection = 0;
 }
 
-MaskedEdit* TfRegCard::addRow(CardPage* page, int& y, const QString& number, const QString& label,
-                              const QString& name, const QString& mask, int maxLength, bool upper)
+MaskedEdit* TfRegCard::addRow(CardPage* page, int& y, const QString& label, const QString& name, const QString& mask,
+                              int maxLength, bool upper)
 {
-    if (!number.isEmpty())
-        addRowLabel(page, number, QRect(NumberX, y, NumberWidth, RowHeight));
-    const bool twoLines = label.contains(QLatin1String(" / "));
-    const int height = twoLines ? RowHeight * 2 - 4 : RowHeight;
-    QLabel* text = addRowLabel(page, QString(label).replace(QLatin1String(" / "), QLatin1String("<br>")),
-                               QRect(LabelX, y, LabelWidth, height));
-    text->setWordWrap(true);
+    // Rows after a section heading carry the form's number ("II.3"); the date and organisation rows none.
+    if (!m_rowSection.isEmpty())
+        addRowLabel(page, QStringLiteral("%1.%2").arg(m_rowSection).arg(++m_rowInSection),
+                    QRect(NumberX, y, NumberWidth, RowHeight));
+    QLabel* text = addRowLabel(page, formText(label), {});
+    // A label the column wraps takes as many lines as it needs.
+    const int height = std::max(RowHeight, text->heightForWidth(LabelWidth));
+    text->setGeometry(LabelX, y, LabelWidth, height);
     MaskedEdit* edit = addField(page, name, mask, QRect(FieldX, y, FieldWidth, RowHeight - 2));
     edit->setMaxLength(maxLength);
     // Typed letters arrive upper-cased by the card's keyboard; the flag documents which fields expect it.
@@ -70,41 +82,39 @@ void TfRegCard::buildPage1()
                                 QRect(2, 2, CardPage::Width - 4, 48));
     title->setAlignment(Qt::AlignCenter);
     int y = 54;
-    MaskedEdit* examDate = addRow(page, y, {}, QStringLiteral("Дата регистрации / (дд.мм.гггг)"),
+    MaskedEdit* examDate = addRow(page, y, QStringLiteral("Дата регистрации / (дд.мм.гггг)"),
                                   QStringLiteral("meExamDate"), Date, 10, false);
-    addRow(page, y, {}, QStringLiteral("Взят на учёт: / 1 - вновь; 2 - повторно"), QStringLiteral("meFirstTime"), Digit,
+    addRow(page, y, QStringLiteral("Взят на учёт: / 1 - вновь; 2 - повторно"), QStringLiteral("meFirstTime"), Digit,
            1, false);
-    addRow(page, y, {}, QStringLiteral("Код организации / по ОКПО"), QStringLiteral("meOrgCode1"), Okpo, 8, false);
-    addRow(page, y, {}, QStringLiteral("Дополнительный / код организации"), QStringLiteral("meOrgExtCode"),
+    addRow(page, y, QStringLiteral("Код организации / по ОКПО"), QStringLiteral("meOrgCode1"), Okpo, 8, false);
+    addRow(page, y, QStringLiteral("Дополнительный / код организации"), QStringLiteral("meOrgExtCode"),
            QStringLiteral("!999999;1; "), 6, false);
 
     addHeading(page, y, QStringLiteral("I"), QStringLiteral("Идентификация"));
-    MaskedEdit* regCard = addRow(page, y, QStringLiteral("1."), QStringLiteral("Регистрационный номер"),
+    MaskedEdit* regCard = addRow(page, y, QStringLiteral("Регистрационный номер"),
                                  QStringLiteral("meRegCard1"), RegNumber, 7, false);
-    addRow(page, y, QStringLiteral("2."), QStringLiteral("Фамилия"), QStringLiteral("meSurname1"), {}, 40, true);
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Прежняя фамилия"), QStringLiteral("meMaidenName1"), {}, 40, true);
-    addRow(page, y, QStringLiteral("4."), QStringLiteral("Имя"), QStringLiteral("meFirstName1"), {}, 40, true);
-    addRow(page, y, QStringLiteral("5."), QStringLiteral("Отчество"), QStringLiteral("mePatronymic1"), {}, 40, true);
-    addRow(page, y, QStringLiteral("6."), QStringLiteral("Пол (мужской - 1, женский - 2)"), QStringLiteral("meSex1"),
+    addRow(page, y, QStringLiteral("Фамилия"), QStringLiteral("meSurname1"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Прежняя фамилия"), QStringLiteral("meMaidenName1"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Имя"), QStringLiteral("meFirstName1"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Отчество"), QStringLiteral("mePatronymic1"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Пол (мужской - 1, женский - 2)"), QStringLiteral("meSex1"),
            Digit, 1, false);
-    addRow(page, y, QStringLiteral("7."), QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate1"),
+    addRow(page, y, QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate1"),
            Date, 10, false);
 
     addHeading(page, y, QStringLiteral("II"), QStringLiteral("Документ, удостоверяющий личность"));
-    MaskedEdit* docType = addRow(page, y, QStringLiteral("1."),
-                                 QStringLiteral("Паспорт - 1; свидетельство о рождении - 2; военный / билет - 3; "
+    MaskedEdit* docType = addRow(page, y, QStringLiteral("Паспорт - 1; свидетельство о рождении - 2; военный / билет - 3; "
                                                 "удостоверение личности офицера - 4"),
                                  QStringLiteral("meDocType1"), Digit, 1, false);
-    setLatinField(addRow(page, y, QStringLiteral("2."), QStringLiteral("Серия"), QStringLiteral("meDocSer1"), {}, 8, true));
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Номер"), QStringLiteral("meDocNum1"), DocNumber, 10, false);
-    addRow(page, y, QStringLiteral("4."), QStringLiteral("Выдавший орган"), QStringLiteral("meIssueOrg"), {}, 8000, true);
-    addRow(page, y, QStringLiteral("5."), QStringLiteral("Дата выдачи (дд.мм.гггг)"), QStringLiteral("meIssueDate"), Date,
+    setLatinField(addRow(page, y, QStringLiteral("Серия"), QStringLiteral("meDocSer1"), {}, 8, true));
+    addRow(page, y, QStringLiteral("Номер"), QStringLiteral("meDocNum1"), DocNumber, 10, false);
+    addRow(page, y, QStringLiteral("Выдавший орган"), QStringLiteral("meIssueOrg"), {}, 8000, true);
+    addRow(page, y, QStringLiteral("Дата выдачи (дд.мм.гггг)"), QStringLiteral("meIssueDate"), Date,
            10, false);
 
     addHeading(page, y, QStringLiteral("III"),
-               QStringLiteral("Страховое свидетельство обязательного пенсионного страхования"), 2);
-    MaskedEdit* insurance = addRow(page, y, QStringLiteral("1."),
-                                   QStringLiteral("Страховой номер индивидуального / лицевого счёта (СНИЛС)"),
+               QStringLiteral("Страховое свидетельство обязательного пенсионного страхования"));
+    MaskedEdit* insurance = addRow(page, y, QStringLiteral("Страховой номер индивидуального / лицевого счёта (СНИЛС)"),
                                    QStringLiteral("meInsurNumber"), mask::Insurance, 14, false);
 
     addSection(0, QStringLiteral("Дата регистрации, организация"), examDate);
@@ -119,27 +129,30 @@ void TfRegCard::buildPage2()
     page->setObjectName(QStringLiteral("Panel2"));
     int y = 4;
     addHeading(page, y, QStringLiteral("IV"), QStringLiteral("Адрес места жительства или пребывания"));
-    MaskedEdit* zip = addRow(page, y, QStringLiteral("1."), QStringLiteral("Почтовый индекс"), QStringLiteral("meZIP3"),
+    MaskedEdit* zip = addRow(page, y, QStringLiteral("Почтовый индекс"), QStringLiteral("meZIP3"),
                              Zip, 6, false);
-    addRow(page, y, QStringLiteral("2."), QStringLiteral("Субъект РФ"), QStringLiteral("meOblast3"), {}, 25, true);
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Район"), QStringLiteral("meArea3"), {}, 25, true);
-    addRow(page, y, QStringLiteral("4."), QStringLiteral("Сельский совет"), QStringLiteral("meRural3"), {}, 25, true);
-    addRow(page, y, QStringLiteral("5."), QStringLiteral("Населённый пункт"), QStringLiteral("mePlace3"), {}, 25, true);
-    MaskedEdit* terson = addRow(page, y, QStringLiteral("6."), QStringLiteral("Код ТЕРСОН"),
+    addRow(page, y, QStringLiteral("Субъект РФ"), QStringLiteral("meOblast3"), {}, 25, true);
+    addRow(page, y, QStringLiteral("Район"), QStringLiteral("meArea3"), {}, 25, true);
+    addRow(page, y, QStringLiteral("Сельский совет"), QStringLiteral("meRural3"), {}, 25, true);
+    addRow(page, y, QStringLiteral("Населённый пункт"), QStringLiteral("mePlace3"), {}, 25, true);
+    MaskedEdit* terson = addRow(page, y, QStringLiteral("Код ТЕРСОН"),
                                 QStringLiteral("meTERSON3"), Terson, 13, false);
-    MaskedEdit* oktmo = addRow(page, y, QStringLiteral("7."), QStringLiteral("Код ОКТМО"), QStringLiteral("meOKTMO"),
+    MaskedEdit* oktmo = addRow(page, y, QStringLiteral("Код ОКТМО"), QStringLiteral("meOKTMO"),
                                QStringLiteral("!99999999999;1; "), 11, false);
-    addRow(page, y, QStringLiteral("8."), QStringLiteral("Улица"), QStringLiteral("meStreet"), {}, 40, true);
-    addRow(page, y, QStringLiteral("9."), QStringLiteral("Дом, корп., кв."), QStringLiteral("meHouse"), {}, 20, true);
+    addRow(page, y, QStringLiteral("Улица"), QStringLiteral("meStreet"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Дом, корп., кв."), QStringLiteral("meHouse"), {}, 20, true);
     setDictionary(terson, {QStringLiteral("Код ТЕРСОН"), QStringLiteral("ТЕРСОН")});
     setDictionary(oktmo, {QStringLiteral("Код ОКТМО"), QStringLiteral("ОКТМО")});
 
     addHeading(page, y, QStringLiteral("V"),
-               QStringLiteral("Сведения о документах, подтверждающих отнесение гражданина к категории учёта"), 2);
+               QStringLiteral("Сведения о документах, подтверждающих отнесение / гражданина к категории учёта"));
     CardGrid* categor = addGrid(page, QStringLiteral("dbgCategor"), work::Categor,
                                 QRect(2, y, CardPage::Width - 4, CardPage::Height - y - 4));
-    for (const auto& [column, width] : {std::pair{0, 41}, {1, 255}, {2, 55}, {3, 55}, {4, 25}})
-        categor->setColumnWidth(column, width);
+    categor->setColumns({{41, RowNumberTitle},
+                         {255, QStringLiteral("Категория")},
+                         {55, QStringLiteral("Серия удо-\ncтоверения")},
+                         {55, QStringLiteral("Номер удо-\nстоверения"), Qt::AlignRight},
+                         {25, QStringLiteral("Поко-\nление"), Qt::AlignHCenter}});
 
     addSection(4, QStringLiteral("IV. Адрес места жительства"), zip);
     addSection(5, QStringLiteral("V. Категории учёта"), categor);
@@ -151,40 +164,50 @@ void TfRegCard::buildPage3()
     page->setObjectName(QStringLiteral("Panel3"));
     int y = 4;
     addHeading(page, y, QStringLiteral("VI"), QStringLiteral("Сведения о воздействии радиации (кроме 3 и 4 категорий)"));
-    CardGrid* misc = addGrid(page, QStringLiteral("dbgDoseMiscCat"), work::DoseMiscCat, QRect(2, y, CardPage::Width - 4, 90));
-    for (const auto& [column, width] :
-         {std::pair{0, 41}, {1, 34}, {2, 62}, {3, 62}, {4, 52}, {5, 77}, {6, 98}})
-        misc->setColumnWidth(column, width);
-    y += 94;
+    CardGrid* misc =
+        addGrid(page, QStringLiteral("dbgDoseMiscCat"), work::DoseMiscCat, QRect(2, y, CardPage::Width - 4, MiscHeight));
+    misc->setColumns({{41, RowNumberTitle},
+                      {34, QStringLiteral("Кате-\nгория")},
+                      {62, QStringLiteral("Начальная\nдата")},
+                      {62, QStringLiteral("Конечная\nдата")},
+                      {52, QStringLiteral("Доза\nоблучения"), Qt::AlignRight},
+                      {77, QStringLiteral("Единица измере-\nния дозы (текст)")},
+                      {98, QStringLiteral("Организация, оценившая\nдозу облучения (текст)")}});
+    y += MiscHeight + 4;
     addHeading(page, y, QStringLiteral("VII"), QStringLiteral("Данные дозиметрии (для 3 и 4 категорий)"));
-    CardGrid* liq = addGrid(page, QStringLiteral("dbgDoseLiq"), work::Dose, QRect(2, y, CardPage::Width - 4, 90));
-    for (const auto& [column, width] :
-         {std::pair{0, 41}, {1, 58}, {2, 58}, {3, 50}, {4, 58}, {5, 90}, {6, 70}})
-        liq->setColumnWidth(column, width);
-    y += 94;
+    CardGrid* liq = addGrid(page, QStringLiteral("dbgDoseLiq"), work::Dose, QRect(2, y, CardPage::Width - 4, LiqHeight));
+    liq->setColumns({{41, RowNumberTitle},
+                     // Dates as wide as in section VI, so that a whole date shows.
+                     {62, QStringLiteral("Начальная\nдата")},
+                     {62, QStringLiteral("Конечная\nдата")},
+                     {50, QStringLiteral("Доза\nвнешнего\nоблучения"), Qt::AlignRight},
+                     {58, QStringLiteral("Единица\nизмерения\nдозы (текст)")},
+                     {90, QStringLiteral("Тип метода оценки\nдозы (по инд. дози-\nметру - 1; по дози-\n"
+                                         "метру для группы -\n2; др. способы - 3)"),
+                      Qt::AlignHCenter},
+                     {70, QStringLiteral("Организация,\nоценившая дозу\nвнешнего\nоблучения\n(текст)")}});
+    y += LiqHeight + 4;
     addHeading(page, y, QStringLiteral("VIII"),
                QStringLiteral("Суммарная доза внешнего облучения за все сроки пребывания в зоне ликвидации "
-                              "последствий катастрофы на ЧАЭС (для 3 и 4 категорий)"), 2);
-    MaskedEdit* start = addRow(page, y, QStringLiteral("1."),
-                               QStringLiteral("Начальная дата первого въезда в зону работ (дд.мм.гггг)"),
+                              "последствий катастрофы на ЧАЭС (для 3 и 4 категорий)"));
+    MaskedEdit* start = addRow(page, y, QStringLiteral("Начальная дата первого въезда в зону работ (дд.мм.гггг)"),
                                QStringLiteral("meDateStart7"), Date, 10, false);
-    addRow(page, y, QStringLiteral("2."), QStringLiteral("Конечная дата послед. отъезда из зоны работ (дд.мм.гггг)"),
+    addRow(page, y, QStringLiteral("Конечная дата послед. отъезда из зоны работ (дд.мм.гггг)"),
            QStringLiteral("meDateFinish7"), Date, 10, false);
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Суммарная доза внешнего облучения"), QStringLiteral("meDose7"),
+    addRow(page, y, QStringLiteral("Суммарная доза внешнего облучения"), QStringLiteral("meDose7"),
            DoseValue, 12, false);
-    addRow(page, y, QStringLiteral("4."),
-           QStringLiteral("Единица измерения дозы облучения / (рад - 1; Рентген - 2; мГр - 3; мЗв - 4)"),
+    addRow(page, y, QStringLiteral("Единица измерения дозы облучения / (рад - 1; Рентген - 2; мГр - 3; мЗв - 4)"),
            QStringLiteral("meDoseUnit7"), Digit, 1, false);
     addHeading(page, y, QStringLiteral("IX"),
-               QStringLiteral("Адрес места жительства или пребывания на дату катастрофы на ЧАЭС (26.04.1986) "
-                              "(для 6, 7, 8 и 10 категорий)"), 2);
-    MaskedEdit* zip = addRow(page, y, QStringLiteral("1."), QStringLiteral("Почтовый индекс"), QStringLiteral("meZIP8"),
+               QStringLiteral("Адрес места жительства или пребывания на дату катастрофы / на ЧАЭС (26.04.1986) "
+                              "(для 6, 7, 8 и 10 категорий)"));
+    MaskedEdit* zip = addRow(page, y, QStringLiteral("Почтовый индекс"), QStringLiteral("meZIP8"),
                              Zip, 6, false);
-    addRow(page, y, QStringLiteral("2."), QStringLiteral("Область СССР"), QStringLiteral("meOblast8"), {}, 25, true);
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Район"), QStringLiteral("meArea8"), {}, 25, true);
-    addRow(page, y, QStringLiteral("4."), QStringLiteral("Сельский совет"), QStringLiteral("meRural8"), {}, 25, true);
-    addRow(page, y, QStringLiteral("5."), QStringLiteral("Населённый пункт"), QStringLiteral("mePlace8"), {}, 25, true);
-    MaskedEdit* terson = addRow(page, y, QStringLiteral("6."), QStringLiteral("Код ТЕРСОН"),
+    addRow(page, y, QStringLiteral("Область СССР"), QStringLiteral("meOblast8"), {}, 25, true);
+    addRow(page, y, QStringLiteral("Район"), QStringLiteral("meArea8"), {}, 25, true);
+    addRow(page, y, QStringLiteral("Сельский совет"), QStringLiteral("meRural8"), {}, 25, true);
+    addRow(page, y, QStringLiteral("Населённый пункт"), QStringLiteral("mePlace8"), {}, 25, true);
+    MaskedEdit* terson = addRow(page, y, QStringLiteral("Код ТЕРСОН"),
                                 QStringLiteral("meTERSON8"), Terson, 13, false);
     setDictionary(terson, {QStringLiteral("Код ТЕРСОН"), QStringLiteral("ТЕРСОН")});
 
@@ -205,8 +228,7 @@ void TfRegCard::buildPage4()
     QFont italic = dis->font();
     italic.setItalic(true);
     dis->setFont(italic);
-    dis->setColumnWidth(0, 41);
-    dis->setColumnWidth(1, 70);
+    dis->setColumns({{41}, {70}});
     setGridDictionary(dis, 1, {QStringLiteral("Код МКБ"), QStringLiteral("МКБ")});
     y += 66;
 
@@ -214,41 +236,41 @@ void TfRegCard::buildPage4()
                                                 "билет - 3; удостоверение личности офицера - 4)");
     addHeading(page, y, QStringLiteral("XI"),
                QStringLiteral("Информация о матери (для 12 и 20 кат., если мать зарегистрирована в КВИЛ)"));
-    MaskedEdit* mother = addRow(page, y, QStringLiteral("1."), QStringLiteral("Код по ОКПО зарегистровавшей организации"),
+    MaskedEdit* mother = addRow(page, y, QStringLiteral("Код по ОКПО зарегистровавшей организации"),
                                 QStringLiteral("meOrgCode11"), Okpo, 8, false);
-    addRow(page, y, QStringLiteral("2."), QStringLiteral("Регистрационный номер"), QStringLiteral("meRegCard11"),
+    addRow(page, y, QStringLiteral("Регистрационный номер"), QStringLiteral("meRegCard11"),
            RegNumber, 7, false);
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Фамилия"), QStringLiteral("meSurname11"), {}, 40, true);
-    addRow(page, y, QStringLiteral("4."), QStringLiteral("Прежняя фамилия"), QStringLiteral("meMaidenName11"), {}, 40, true);
-    addRow(page, y, QStringLiteral("5."), QStringLiteral("Имя"), QStringLiteral("meFirstname11"), {}, 40, true);
-    addRow(page, y, QStringLiteral("6."), QStringLiteral("Отчество"), QStringLiteral("mePatronymic11"), {}, 40, true);
-    addRow(page, y, QStringLiteral("7."), QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate11"),
+    addRow(page, y, QStringLiteral("Фамилия"), QStringLiteral("meSurname11"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Прежняя фамилия"), QStringLiteral("meMaidenName11"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Имя"), QStringLiteral("meFirstname11"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Отчество"), QStringLiteral("mePatronymic11"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate11"),
            Date, 10, false);
-    addRow(page, y, QStringLiteral("8."), docTypeLabel, QStringLiteral("meDocType11"), Digit, 1, false);
-    setLatinField(addRow(page, y, QStringLiteral("9."), QStringLiteral("Серия документа, удостоверяющего личность"),
+    addRow(page, y, docTypeLabel, QStringLiteral("meDocType11"), Digit, 1, false);
+    setLatinField(addRow(page, y, QStringLiteral("Серия документа, удостоверяющего личность"),
                          QStringLiteral("meDocSer11"), {}, 8, true));
-    addRow(page, y, QStringLiteral("10."), QStringLiteral("Номер документа, удостоверяющего личность"),
+    addRow(page, y, QStringLiteral("Номер документа, удостоверяющего личность"),
            QStringLiteral("meDocNum11"), DocNumber, 10, false);
 
     addHeading(page, y, QStringLiteral("XII"),
                QStringLiteral("Информация об отце (для 12 и 20 кат., если отец зарегистрирован в КВИЛ)"));
-    MaskedEdit* father = addRow(page, y, QStringLiteral("1."), QStringLiteral("Код по ОКПО зарегистрировавшей организации"),
+    MaskedEdit* father = addRow(page, y, QStringLiteral("Код по ОКПО зарегистрировавшей организации"),
                                 QStringLiteral("meOrgCode12"), Okpo, 8, false);
-    addRow(page, y, QStringLiteral("2."), QStringLiteral("Регистрационный номер"), QStringLiteral("meRegCard12"),
+    addRow(page, y, QStringLiteral("Регистрационный номер"), QStringLiteral("meRegCard12"),
            RegNumber, 7, false);
-    addRow(page, y, QStringLiteral("3."), QStringLiteral("Фамилия"), QStringLiteral("meSurname12"), {}, 40, true);
-    addRow(page, y, QStringLiteral("4."), QStringLiteral("Имя"), QStringLiteral("meFirstname12"), {}, 40, true);
-    addRow(page, y, QStringLiteral("5."), QStringLiteral("Отчество"), QStringLiteral("mePatronymic12"), {}, 40, true);
-    addRow(page, y, QStringLiteral("6."), QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate12"),
+    addRow(page, y, QStringLiteral("Фамилия"), QStringLiteral("meSurname12"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Имя"), QStringLiteral("meFirstname12"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Отчество"), QStringLiteral("mePatronymic12"), {}, 40, true);
+    addRow(page, y, QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate12"),
            Date, 10, false);
-    addRow(page, y, QStringLiteral("7."), docTypeLabel, QStringLiteral("meDocType12"), Digit, 1, false);
-    setLatinField(addRow(page, y, QStringLiteral("8."), QStringLiteral("Серия документа, удостоверяющего личность"),
+    addRow(page, y, docTypeLabel, QStringLiteral("meDocType12"), Digit, 1, false);
+    setLatinField(addRow(page, y, QStringLiteral("Серия документа, удостоверяющего личность"),
                          QStringLiteral("meDocSer12"), {}, 8, true));
-    addRow(page, y, QStringLiteral("9."), QStringLiteral("Номер документа, удостоверяющего личность"),
+    addRow(page, y, QStringLiteral("Номер документа, удостоверяющего личность"),
            QStringLiteral("meDocNum12"), DocNumber, 10, false);
 
     addHeading(page, y, QStringLiteral("XIII"), QStringLiteral("Информация об ответственном за заполнение формы"));
-    MaskedEdit* respons = addRow(page, y, QStringLiteral("1."), QStringLiteral("Фамилия И.О."),
+    MaskedEdit* respons = addRow(page, y, QStringLiteral("Фамилия И.О."),
                                  QStringLiteral("meRespons"), {}, 8000, true);
 
     addSection(10, QStringLiteral("X. Заболевания до воздействия радиации"), dis);

@@ -166,11 +166,12 @@ void TfRegCard::loadParent(const std::optional<qint64>& parent, int year, int mo
     }
 }
 
-void TfRegCard::writeParent(SaveAttempt& attempt, bool filled, std::optional<qint64>& id,
-                            std::optional<qint64>& registration, const QString& suffix, const QString& sex,
-                            qint64 child, const QString& year, const QString& month, const QString& day)
+void TfRegCard::writeParent(SaveAttempt& attempt, const ParentSection& section, bool filled,
+                            std::optional<qint64>& id, std::optional<qint64>& registration, qint64 child,
+                            const QString& year, const QString& month, const QString& day)
 {
-    attempt.writingSection(suffix.toInt());
+    attempt.writingSection(section.label);
+    const QString& suffix = section.suffix;
     const auto f = [&](const char* stem) { return field(QString::fromLatin1(stem) + suffix)->value(); };
     const ExaminationDate& loaded = loadedDate();
     if (!filled) {
@@ -195,7 +196,7 @@ void TfRegCard::writeParent(SaveAttempt& attempt, bool filled, std::optional<qin
     }
     columns << QStringLiteral("Имя") << QStringLiteral("Отчество") << QStringLiteral("Пол")
             << QStringLiteral("Дата рождения") << QStringLiteral("СНИЛС") << QStringLiteral("Идентификатор ребёнка");
-    values << f("meFirstname") << f("mePatronymic") << sex << f("meBirthDate") << QString() << QString::number(child);
+    values << f("meFirstname") << f("mePatronymic") << section.sex << f("meBirthDate") << QString() << QString::number(child);
     QStringList types{QStringLiteral("n"), QStringLiteral("c")};
     types << repeated(QStringLiteral("c"), columns.size() - 6) << QStringLiteral("n") << QStringLiteral("d")
           << QStringLiteral("s") << QStringLiteral("n");
@@ -246,7 +247,7 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                                   DocumentKeyCondition({*state.CurrentPerson.personId, loaded.year, loaded.month,
                                                         loaded.day, 1}));
 
-    attempt.writingSections({1, 3});
+    attempt.writingSections({QStringLiteral("I"), QStringLiteral("III")});
     const qint64 person = attempt.identifier(state.CurrentPerson.personId, Person);
     data().UpdateOrInsert(Person,
                           {QStringLiteral("Идентификатор"), QStringLiteral("Фамилия"), QStringLiteral("Прежняя фамилия"),
@@ -258,7 +259,7 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                            QStringLiteral("c"), QStringLiteral("n"), QStringLiteral("d"), QStringLiteral("s")},
                           byIdentifier(person));
 
-    attempt.writingSection(0);
+    attempt.writingSection(QStringLiteral("0"));
     const qint64 record = attempt.identifier(state.CurrentPerson.registrationId, Registration);
     data().UpdateOrInsert(Registration,
                           {QStringLiteral("Идентификатор"), QStringLiteral("Взят впервые"), QStringLiteral("Код ОКПО"),
@@ -267,7 +268,7 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                            v("meRegCard1")},
                           repeated(QStringLiteral("n"), 5), byIdentifier(record));
 
-    attempt.writingSections({0, 13});
+    attempt.writingSections({QStringLiteral("0"), QStringLiteral("XIII")});
     const DocumentKey loadedKey =
         isNew ? DocumentKey{person, edited.year.toInt(), edited.month.toInt(), edited.day.toInt(), 1}
               : DocumentKey{person, loaded.year, loaded.month, loaded.day, 1};
@@ -277,15 +278,17 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                           repeated(QStringLiteral("n"), 6) << QStringLiteral("c"), DocumentKeyCondition(loadedKey));
 
     // Parents after the person's document: their rows refer to the person as child.
-    writeParent(attempt, regcard::motherFilled(current), state.MotherId, state.MotherRegistrationId,
-                QStringLiteral("11"), QStringLiteral("2"), person, edited.year, edited.month, edited.day);
-    writeParent(attempt, regcard::fatherFilled(current), state.FatherId, state.FatherRegistrationId,
-                QStringLiteral("12"), QStringLiteral("1"), person, edited.year, edited.month, edited.day);
+    writeParent(attempt, {QStringLiteral("11"), QStringLiteral("XI"), QStringLiteral("2")},
+                regcard::motherFilled(current), state.MotherId, state.MotherRegistrationId, person, edited.year,
+                edited.month, edited.day);
+    writeParent(attempt, {QStringLiteral("12"), QStringLiteral("XII"), QStringLiteral("1")},
+                regcard::fatherFilled(current), state.FatherId, state.FatherRegistrationId, person, edited.year,
+                edited.month, edited.day);
 
     const DocumentKey key{person, edited.year.toInt(), edited.month.toInt(), edited.day.toInt(), 1};
     const QStringList keyValues{QString::number(person), edited.year, edited.month, edited.day, QStringLiteral("1")};
 
-    attempt.writingSection(2);
+    attempt.writingSection(QStringLiteral("II"));
     const DateParts issued(v("meIssueDate"));
     if (!current.filled(QStringLiteral("meDocType1")) && !current.filled(QStringLiteral("meDocSer1"))
         && !current.filled(QStringLiteral("meDocNum1")) && !current.filled(QStringLiteral("meIssueOrg"))
@@ -314,13 +317,13 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
     const QStringList addressTypes = repeated(QStringLiteral("n"), 7) + repeated(QStringLiteral("c"), 4)
                                      + QStringList{QStringLiteral("n"), QStringLiteral("n"), QStringLiteral("c"),
                                                    QStringLiteral("c")};
-    attempt.writingSection(4);
+    attempt.writingSection(QStringLiteral("IV"));
     data().UpdateOrInsert(Residence, addressColumns,
                           keyValues + QStringList{QStringLiteral("1"), v("meZIP3"), v("meOblast3"), v("meArea3"),
                                                   v("meRural3"), v("mePlace3"), v("meTERSON3"), v("meOKTMO"),
                                                   v("meStreet"), v("meHouse")},
                           addressTypes, SectionCondition(key, 1));
-    attempt.writingSection(9);
+    attempt.writingSection(QStringLiteral("IX"));
     const QStringList section9{v("meZIP8"), v("meOblast8"), v("meArea8"), v("meRural8"), v("mePlace8"), v("meTERSON8")};
     if (std::all_of(section9.cbegin(), section9.cend(), regcard::isBlankText))
         data().ExecTableStatement(StatementKind::Delete, Residence, {}, {}, {}, SectionCondition(key, 2));
@@ -330,7 +333,7 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                                   + QStringList{QString(), QString(), QString()},
                               addressTypes, SectionCondition(key, 2));
 
-    attempt.writingSection(5);
+    attempt.writingSection(QStringLiteral("V"));
     if (grid(QStringLiteral("dbgCategor"))->workModel()->differsFromBackup()) {
         data().ExecTableStatement(StatementKind::Delete, QStringLiteral("Категоризация"), {}, {}, {},
                                   {QStringLiteral("\"Идентификатор учёта\" = :record"),
@@ -382,12 +385,12 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                 repeated(QStringLiteral("n"), 13) + QStringList{QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("n")});
         }
     };
-    attempt.writingSection(6);
+    attempt.writingSection(QStringLiteral("VI"));
     rewriteDoses(QStringLiteral("dbgDoseMiscCat"), 3, current.doseMiscCat);
-    attempt.writingSection(7);
+    attempt.writingSection(QStringLiteral("VII"));
     rewriteDoses(QStringLiteral("dbgDoseLiq"), 1, current.dose);
 
-    attempt.writingSection(8);
+    attempt.writingSection(QStringLiteral("VIII"));
     if (!current.filled(QStringLiteral("meDateStart7")) && !current.filled(QStringLiteral("meDateFinish7"))
         && !current.filled(QStringLiteral("meDose7")) && !current.filled(QStringLiteral("meDoseUnit7"))) {
         data().ExecTableStatement(StatementKind::Delete, DoseTable, {}, {}, {}, SectionCondition(key, 2));
@@ -398,7 +401,7 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
                               repeated(QStringLiteral("n"), 14), SectionCondition(key, 2));
     }
 
-    attempt.writingSection(10);
+    attempt.writingSection(QStringLiteral("X"));
     if (keyChanged || grid(QStringLiteral("dbgChronDis"))->workModel()->differsFromBackup()) {
         data().ExecTableStatement(StatementKind::Delete, Disease, {}, {}, {}, SectionCondition(key, 1));
         const QList<QVariantList> diseases = data().workRows(workTable(work::Dis));
