@@ -36,13 +36,18 @@ QString createTableSql(const Table& table, const db::Dialect& dialect)
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(db::quoted(table.name), parts.join(QStringLiteral(",\n  ")));
 }
 
-QStringList createIndexSql(const Table& table)
+QStringList createIndexSql(const Table& table, const db::Dialect& dialect)
 {
     QStringList statements;
     for (qsizetype i = 0; i < table.indexes.size(); ++i) {
         statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                           .arg(db::quoted(QStringLiteral("%1 ix%2").arg(table.name).arg(i + 1)), db::quoted(table.name),
                                quotedList(table.indexes.at(i)));
+    }
+    for (const QString& column : table.foldedIndexes) {
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 ((ci(%3)) COLLATE %4)")
+                          .arg(db::quoted(QStringLiteral("%1 поиск %2").arg(table.name, column)), db::quoted(table.name),
+                               db::quoted(column), dialect.bytewiseCollation());
     }
     return statements;
 }
@@ -54,7 +59,7 @@ void createRegistry(db::Database& db)
         db.exec(function);
     for (const Table& table : registryTables()) {
         db.exec(createTableSql(table, db.dialect()));
-        for (const QString& index : createIndexSql(table))
+        for (const QString& index : createIndexSql(table, db.dialect()))
             db.exec(index);
     }
     db.exec(QStringLiteral("INSERT INTO \"Версия\" (\"БД\") VALUES (:version)"), {{QStringLiteral("version"), schemaVersion()}});

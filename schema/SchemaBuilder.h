@@ -10,8 +10,8 @@ namespace tolma::schema {
 
 /// CREATE TABLE text of a table for the engine behind the dialect.
 QString createTableSql(const Table& table, const db::Dialect& dialect);
-/// CREATE INDEX statements of a table.
-QStringList createIndexSql(const Table& table);
+/// CREATE INDEX statements of a table for the engine behind the dialect.
+QStringList createIndexSql(const Table& table, const db::Dialect& dialect);
 
 /// Creates every registry table, index and shared function in an empty
 /// database and writes the schema version; all or nothing.

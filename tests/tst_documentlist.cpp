@@ -1,11 +1,11 @@
 // The document list of a person: edit rights, dates, deletion, links and
 // warnings in the data module, and the window's buttons, keys and flows.
 #include "cardfixture/CardTestSupport.h"
+#include "cardfixture/FakeCards.h"
+#include "cardfixture/RegistryRows.h"
 #include "TestDatabases.h"
 
-#include "Identifiers.h"
 #include "data/TdmData.h"
-#include "shell/DocumentCards.h"
 #include "shell/TfDocList.h"
 #include "shell/TfWarningList.h"
 
@@ -19,104 +19,12 @@
 
 using namespace tolma;
 using entry::DocumentKey;
+using test::FakeCards;
+using test::ownId;
+using test::subordinateId;
+using test::RegistryRows;
 
 namespace {
-
-const qint64 Own = schema::composeIdentifier(test::FixtureCentre, test::FixtureOrganisation, 0);
-qint64 ownId(qint64 sequence) { return Own + sequence; }
-qint64 subordinateId(int organisation, qint64 sequence)
-{
-    return schema::composeIdentifier(test::FixtureCentre, organisation, sequence);
-}
-
-/// Writes person rows straight into the registry, as a saved card leaves them.
-struct Rows {
-    entry::TdmData& data;
-
-    void exec(const QString& sql, const db::Binds& binds) { data.ExecMyQuery(sql, binds); }
-
-    void person(qint64 id, const QString& surname, std::optional<qint64> child = {})
-    {
-        exec(QStringLiteral("INSERT INTO \"Человек\" (\"Идентификатор\", \"Фамилия\", \"Имя\", \"Пол\", "
-                            "\"Дата рождения\", \"Идентификатор ребёнка\") VALUES (:id, :surname, 'Алёна', 2, :birth, :child)"),
-             {{QStringLiteral("id"), id},
-              {QStringLiteral("surname"), surname},
-              {QStringLiteral("birth"), QDate(1960, 5, 17)},
-              {QStringLiteral("child"), child ? QVariant(*child) : QVariant(QMetaType(QMetaType::LongLong))}});
-    }
-    /// A document of @p type dated @p date bound to a new form record @p record.
-    void document(qint64 person, int type, QDate date, qint64 record)
-    {
-        static const QMap<int, std::pair<QString, QString>> forms{
-            {0, {QStringLiteral("Учёт"), QStringLiteral("Идентификатор учёта")}},
-            {1, {QStringLiteral("Учёт"), QStringLiteral("Идентификатор учёта")}},
-            {2, {QStringLiteral("Медицинское обследование"), QStringLiteral("Идентификатор МО")}},
-            {4, {QStringLiteral("Онкологическое обследование"), QStringLiteral("Идентификатор ОО")}},
-            {5, {QStringLiteral("Исследование причин смерти"), QStringLiteral("Идентификатор ПС")}}};
-        const auto& [table, column] = forms.value(type);
-        exec(QStringLiteral("INSERT INTO %1 (\"Идентификатор\") VALUES (:id)").arg(db::quoted(table)),
-             {{QStringLiteral("id"), record}});
-        exec(QStringLiteral("INSERT INTO \"Обследование\" (\"Идентификатор человека\", \"Дата обследования Год\", "
-                            "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", %1) "
-                            "VALUES (:person, :year, :month, :day, :type, :record)")
-                 .arg(db::quoted(column)),
-             {{QStringLiteral("person"), person},
-              {QStringLiteral("year"), date.year()},
-              {QStringLiteral("month"), date.month()},
-              {QStringLiteral("day"), date.day()},
-              {QStringLiteral("type"), type},
-              {QStringLiteral("record"), record}});
-    }
-    void address(qint64 person, int type, QDate date)
-    {
-        exec(QStringLiteral("INSERT INTO \"Место жительства\" (\"Идентификатор человека\", \"Дата обследования Год\", "
-                            "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
-                            "\"Подтип обследования\", \"Улица\") VALUES (:person, :year, :month, :day, :type, 3, 'Ёлочная')"),
-             {{QStringLiteral("person"), person},
-              {QStringLiteral("year"), date.year()},
-              {QStringLiteral("month"), date.month()},
-              {QStringLiteral("day"), date.day()},
-              {QStringLiteral("type"), type}});
-    }
-    void link(qint64 first, qint64 second)
-    {
-        exec(QStringLiteral("INSERT INTO \"Идентификационная связь\" VALUES (:first, :second)"),
-             {{QStringLiteral("first"), first}, {QStringLiteral("second"), second}});
-    }
-    void warning(qint64 person, int type, QDate date, int check, int count)
-    {
-        exec(QStringLiteral("INSERT INTO \"Предупреждение\" VALUES (:person, :year, :month, :day, :type, :check, :count)"),
-             {{QStringLiteral("person"), person},
-              {QStringLiteral("year"), date.year()},
-              {QStringLiteral("month"), date.month()},
-              {QStringLiteral("day"), date.day()},
-              {QStringLiteral("type"), type},
-              {QStringLiteral("check"), check},
-              {QStringLiteral("count"), count}});
-    }
-    void rights(const QString& table, int organisation, int oncology, int deathCause)
-    {
-        const QString where = table == QStringLiteral("Собственные данные")
-                                  ? QString()
-                                  : QStringLiteral(" WHERE \"Идентификатор организации\" = :organisation");
-        exec(QStringLiteral("UPDATE %1 SET \"Редактирование формы СОЗ\" = :oncology, "
-                            "\"Редактирование формы СПС\" = :death%2")
-                 .arg(db::quoted(table), where),
-             {{QStringLiteral("oncology"), oncology},
-              {QStringLiteral("death"), deathCause},
-              {QStringLiteral("organisation"), organisation}});
-    }
-    void subordinate(int organisation, int oncology, int deathCause)
-    {
-        exec(QStringLiteral("INSERT INTO \"Подчинённые организации\" VALUES (:centre, :organisation, 'Филиал №2', "
-                            "'ФЛ', :oncology, :death)"),
-             {{QStringLiteral("centre"), test::FixtureCentre},
-              {QStringLiteral("organisation"), organisation},
-              {QStringLiteral("oncology"), oncology},
-              {QStringLiteral("death"), deathCause}});
-    }
-    int count(const QString& sql, const db::Binds& binds = {}) { return data.Select1Value(sql, binds).toInt(); }
-};
 
 /// A person of the own organisation with a registration card, two coupons,
 /// a death-cause form, a mother, a link and an address on the first coupon.
@@ -129,7 +37,7 @@ struct Family {
     QDate secondCoupon{2001, 12, 31};
     QDate death{2010, 7, 4};
 
-    explicit Family(Rows& rows)
+    explicit Family(RegistryRows& rows)
     {
         rows.person(person, QStringLiteral("Ёлкина-Щукина"));
         rows.document(person, 1, registered, ownId(2001));
@@ -144,29 +52,6 @@ struct Family {
         rows.link(other, person);
         rows.link(mother, other);
     }
-};
-
-class FakeCards final : public entry::DocumentCards {
-public:
-    explicit FakeCards(entry::TdmData& data) : m_data(data) {}
-    void open(const DocumentKey& document, QWidget*) override
-    {
-        opened << document;
-        m_data.state().LastCardSavedFlag = saves;
-        if (onOpen)
-            onOpen();
-    }
-    void add(int type, QWidget*) override { added << type; }
-    void checkErrors(QWidget*) override { ++checks; }
-
-    QList<DocumentKey> opened;
-    QList<int> added;
-    int checks = 0;
-    bool saves = false;
-    std::function<void()> onOpen;
-
-private:
-    entry::TdmData& m_data;
 };
 
 } // namespace
@@ -224,7 +109,7 @@ void TestDocumentList::editRights()
     QFETCH(qint64, person);
     QFETCH(QList<bool>, expected);
     test::CardDatabase database(backend);
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     rows.rights(QStringLiteral("Собственные данные"), 0, 1, 0);
     rows.subordinate(8, 1, 0);
     rows.subordinate(9, 0, 0);
@@ -238,7 +123,7 @@ void TestDocumentList::datesAreOrderedAndPadded()
 {
     QFETCH(QString, backend);
     test::CardDatabase database(backend);
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     const Family family(rows);
     entry::PersonDocuments& documents = database.data->documents();
     QCOMPARE(documents.ListDocumentDates(family.person, 2),
@@ -251,7 +136,7 @@ void TestDocumentList::deletingCouponKeepsTheRest()
 {
     QFETCH(QString, backend);
     test::CardDatabase database(backend);
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     const Family family(rows);
     database.data->documents().DeleteDocument({family.person, 2004, 3, 9, 2});
 
@@ -267,7 +152,7 @@ void TestDocumentList::deletingPersonRemovesEverythingOfIt()
 {
     QFETCH(QString, backend);
     test::CardDatabase database(backend);
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     const Family family(rows);
     rows.warning(family.person, 2, family.firstCoupon, 196, 1);
     database.data->documents().DeleteDocument({family.person, 1999, 2, 1, 1});
@@ -286,7 +171,7 @@ void TestDocumentList::failedDeletionChangesNothing()
 {
     // A trigger refuses the last statement of the deletion.
     test::CardDatabase database(QStringLiteral("sqlite"));
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     const Family family(rows);
     database.data->database().exec(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE DELETE ON \"Учёт\" BEGIN SELECT RAISE(ABORT, 'Отказано'); END"));
@@ -303,7 +188,7 @@ void TestDocumentList::linkedPersonsIncludeChildrenOfLinkedParents()
 {
     QFETCH(QString, backend);
     test::CardDatabase database(backend);
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     const Family family(rows);
     entry::PersonDocuments& documents = database.data->documents();
 
@@ -327,7 +212,7 @@ void TestDocumentList::warningsAreReadInOrder()
 {
     QFETCH(QString, backend);
     test::CardDatabase database(backend);
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     const Family family(rows);
     rows.exec(QStringLiteral("INSERT INTO \"Тип обследования\" VALUES (2, 'СИСЗ'), (5, 'СПС')"), {});
     rows.exec(QStringLiteral("INSERT INTO \"Ошибка\" VALUES (196, 'Код МКБ-10 отсутствует', 2), "
@@ -357,7 +242,7 @@ namespace {
 struct OpenList {
     test::CardDatabase database{QStringLiteral("sqlite")};
     test::CardPrompter prompter;
-    Rows rows{*database.data};
+    RegistryRows rows{*database.data};
     Family family{rows};
     FakeCards cards{*database.data};
     std::unique_ptr<entry::TfDocList> list;

@@ -26,6 +26,9 @@ enum class ColumnKind {
 
 enum class ConstraintKind { None, Check, ForeignKey, Unique, NotNull };
 
+/// A part of a date.
+enum class DatePart { Year, Month, Day };
+
 /// A violated constraint as recognised in an engine's error text.
 struct ConstraintViolation {
     ConstraintKind kind = ConstraintKind::None;
@@ -73,6 +76,12 @@ public:
     virtual QString adapt(const QString& sql) const { return sql; }
     /// Executes a batch that may hold several statements and no parameters.
     virtual void execBatch(Database& db, const QString& sql) const = 0;
+
+    /// The year, month or day of a date column, as an integer.
+    virtual QString datePart(DatePart part, const QString& expression) const = 0;
+    /// The collation that orders text by code points, whatever the server's
+    /// locale: text ranges over it hold exactly the strings with a prefix.
+    virtual QString bytewiseCollation() const = 0;
 };
 
 std::unique_ptr<Dialect> makeDialect(Engine engine);

@@ -150,4 +150,12 @@ void PostgresDialect::execBatch(Database& db, const QString& sql) const
     }
 }
 
+QString PostgresDialect::datePart(DatePart part, const QString& expression) const
+{
+    const char* field = part == DatePart::Year ? "YEAR" : part == DatePart::Month ? "MONTH" : "DAY";
+    return QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS INTEGER)").arg(QLatin1String(field), expression);
+}
+
+QString PostgresDialect::bytewiseCollation() const { return QStringLiteral("\"C\""); }
+
 } // namespace tolma::db

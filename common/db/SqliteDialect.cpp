@@ -194,4 +194,13 @@ void SqliteDialect::execBatch(Database& db, const QString& sql) const
     }
 }
 
+// Dates are kept as ISO text.
+QString SqliteDialect::datePart(DatePart part, const QString& expression) const
+{
+    const char* format = part == DatePart::Year ? "%Y" : part == DatePart::Month ? "%m" : "%d";
+    return QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)").arg(QLatin1String(format), expression);
+}
+
+QString SqliteDialect::bytewiseCollation() const { return QStringLiteral("BINARY"); }
+
 } // namespace tolma::db

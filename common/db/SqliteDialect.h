@@ -25,6 +25,8 @@ public:
     void reindex(Database& db) const override;
     ConstraintViolation parseConstraint(const QString& errorText) const override;
     void execBatch(Database& db, const QString& sql) const override;
+    QString datePart(DatePart part, const QString& expression) const override;
+    QString bytewiseCollation() const override;
 };
 
 } // namespace tolma::db

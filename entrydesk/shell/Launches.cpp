@@ -1,10 +1,13 @@
 #include "shell/Launches.h"
 
 #include "data/TdmData.h"
+#include "search/TfSearch.h"
+#include "shell/DocumentCards.h"
+#include "shell/DocumentListLauncher.h"
+#include "shell/KeyboardLayouts.h"
 
 #include "core/TextCodecs.h"
 #include "ui/LibraryLaunch.h"
-#include "ui/Prompter.h"
 
 namespace tolma::entry {
 
@@ -19,12 +22,12 @@ void runErrorCheck(const QString& programDir, const QString& connectionString, q
                       });
 }
 
-void runDirectSearch(TdmData&, const DirectSearch& search, QWidget* parent)
+void runDirectSearch(TdmData& data, const DirectSearch& search, const QString& programDir, QWidget* parent)
 {
-    ui::prompter().inform(parent, ui::Prompter::Icon::Information,
-                          QStringLiteral("Поиск по коду организации %1 и регистрационному номеру %2 "
-                                         "появится вместе с окном поиска.")
-                              .arg(search.organisationCode, search.registrationNumber));
+    RegistryCards cards(data, programDir);
+    DocumentListLauncher documentLists(data, cards);
+    TfSearch window(data, documentLists, keyboardLayouts(), parent);
+    window.searchRegistration(search.organisationCode, search.registrationNumber);
 }
 
 } // namespace tolma::entry

@@ -15,7 +15,8 @@ class TdmData;
 /// export ignored.
 void runErrorCheck(const QString& programDir, const QString& connectionString, qint64 person, QWidget* parent);
 
-/// The search of a three-argument start, run at once without the main menu.
-void runDirectSearch(TdmData& data, const DirectSearch& search, QWidget* parent);
+/// The search of a three-argument start, run at once without the main menu;
+/// returns when its results are closed.
+void runDirectSearch(TdmData& data, const DirectSearch& search, const QString& programDir, QWidget* parent);
 
 } // namespace tolma::entry

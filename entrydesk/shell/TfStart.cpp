@@ -7,7 +7,9 @@
 #include "shell/Launches.h"
 
 #include "cards/regcard/TfRegCard.h"
+#include "search/TfSearch.h"
 #include "shell/DocumentCards.h"
+#include "shell/DocumentListLauncher.h"
 #include "shell/TfDocList.h"
 
 #include "core/TextCodecs.h"
@@ -56,7 +58,14 @@ void TfStart::announceLater(const QString& what)
 
 void TfStart::bbSearchClick()
 {
-    announceLater(QStringLiteral("Поиск зарегистрированных лиц"));
+    hide();
+    {
+        RegistryCards cards(m_data, m_programDir);
+        DocumentListLauncher documentLists(m_data, cards);
+        TfSearch search(m_data, documentLists, keyboardLayouts(), this);
+        ui::runModal(search);
+    }
+    show();
 }
 
 void TfStart::bbNewPersonClick()

@@ -43,7 +43,7 @@ bool TfWelcome::start()
         return false;
     if (m_arguments.directSearch) {
         hide();
-        runDirectSearch(*m_data, *m_arguments.directSearch, this);
+        runDirectSearch(*m_data, *m_arguments.directSearch, m_programDir, this);
         close();
     }
     return true;

@@ -9,5 +9,6 @@ namespace tolma::cli {
 int runInit(const QStringList& arguments);
 int runDict(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
+int runCheck(const QStringList& arguments);
 
 } // namespace tolma::cli

@@ -15,6 +15,7 @@ void printUsage()
                "  init                 создать базу данных регистра со справочниками\n"
                "  demo                 заполнить базу демонстрационными данными\n"
                "  dict import Т ФАЙЛ   загрузить справочник Т из файла CSV\n"
+               "  check [--person ID]  проверить данные лиц и записать предупреждения\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("init"), tolma::cli::runInit},
         {QStringLiteral("dict"), tolma::cli::runDict},
         {QStringLiteral("demo"), tolma::cli::runDemo},
+        {QStringLiteral("check"), tolma::cli::runCheck},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {

@@ -1,4 +1,4 @@
-#include "RegCardReads.h"
+#include "data/RegistrationCardReads.h"
 #include "TfRegCard.h"
 
 #include "cards/CardGrid.h"

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tolma::entry {
@@ -64,6 +65,18 @@ struct ProgramState {
     /// The operator chose a linked person to open (row LinkedListRecNo of
     /// PersonDocuments::linkedPersons()).
     bool OpenLinkedPersonFlag = false;
+    /// OpenLinkedPersonFlag as it was at the previous opening from the results.
+    bool FromLinkedPersonFlag = false;
+
+    /// The search: identifiers (decimal text) of the persons opened in one
+    /// chain of jumps between linked persons; the last is the one shown.
+    QStringList PersonHistory;
+    /// The next opening from the results starts a new history.
+    bool HistoryResetFlag = false;
+    /// The person opened from the results was deleted: search again.
+    bool SearchRefreshFlag = false;
+    /// Row of the results to show when they open.
+    int SearchResultsRecNo = 1;
     EditRightsFlags EditRights;
 
     int WarningListRecNo = 1;

@@ -2,6 +2,7 @@
 
 #include "DictionaryLookup.h"
 #include "PersonDocuments.h"
+#include "PersonSearch.h"
 #include "ProgramState.h"
 #include "RegistryReaders.h"
 #include "SqlSession.h"
@@ -88,6 +89,8 @@ public:
     /// The document list's view of one person: rights, dates, links,
     /// warnings and deletion (see PersonDocuments).
     PersonDocuments& documents() { return m_documents; }
+    /// The person search and its found rows (see PersonSearch).
+    PersonSearch& search() { return m_search; }
 
     /// Chooses the dictionary SearchDictionary searches; only lookupDictionaries() are accepted.
     void SetDictionaryTable(const QString& table);
@@ -122,6 +125,7 @@ private:
     DictionaryLookup m_dictionaries{m_session};
     Workspace m_workspace{m_session};
     PersonDocuments m_documents{m_session, m_statements};
+    PersonSearch m_search{m_session, m_readers};
     QString m_databaseVersion;
     QString m_workTableSuffix;
     ProgramState m_state;

@@ -1,6 +1,6 @@
-#include "RegCardReads.h"
+#include "RegistrationCardReads.h"
 
-#include "data/TdmData.h"
+#include "TdmData.h"
 
 #include <QSqlQuery>
 

@@ -13,6 +13,8 @@ class TdmData;
 
 namespace regcard {
 
+/// The registration card's own reads: what it shows of a stored document.
+
 /// An identity document as the card shows it.
 struct IdentityDocument {
     QString type, series, number, issuer, issueDate;

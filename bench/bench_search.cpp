@@ -1,0 +1,163 @@
+// Times the person search on a generated registry:
+//   bench_search [persons, default 1000000] [database file | postgresql://host:port/name]
+// The database is generated when it does not exist yet and kept, so later
+// runs measure at once. Each kind of search runs for 25 different persons.
+#include "DatabaseSetup.h"
+#include "Dictionaries.h"
+#include "data/PersonSearch.h"
+#include "data/RegistryReaders.h"
+#include "data/SqlSession.h"
+#include "db/Database.h"
+#include "demo/DemoGenerator.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace tolma;
+
+namespace {
+
+db::ConnectionParams paramsOf(const QString& target)
+{
+    db::ConnectionParams params;
+    if (target.startsWith(QLatin1String("postgresql://"))) {
+        const QUrl url(target);
+        params.engine = db::Engine::Postgres;
+        params.host = url.host();
+        params.port = url.port(5432);
+        params.database = url.path().mid(1);
+        params.user = url.userName().isEmpty() ? QStringLiteral("postgres") : url.userName();
+    } else {
+        params.sqliteFile = target;
+    }
+    return params;
+}
+
+// The search joins the address sources, so a registry needs its dictionaries.
+std::unique_ptr<db::Database> withDictionaries(std::unique_ptr<db::Database> db)
+{
+    if (db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Источник адресной информации\"")).toInt() == 0) {
+        NoProgress progress;
+        schema::importDictionaryFolder(*db, QStringLiteral(TOLMA_DICTIONARY_DIR), progress);
+    }
+    return db;
+}
+
+std::unique_ptr<db::Database> openOrGenerate(const db::ConnectionParams& params, int persons)
+{
+    if (schema::registryExists(params))
+        return withDictionaries(db::Database::open(params));
+    std::printf("generating %d persons…\n", persons);
+    std::fflush(stdout);
+    auto db = schema::createRegistryDatabase(params, true);
+    schema::setOwnOrganisation(*db, 1, 0, QStringLiteral("Региональный центр"), QStringLiteral("01"));
+    demo::DemoOptions options;
+    options.persons = persons;
+    options.seed = 1;
+    NoProgress progress;
+    demo::generateDemo(*db, options, progress);
+    db->dialect().reindex(*db);
+    return withDictionaries(std::move(db));
+}
+
+/// A registered person as the operator would know them.
+struct Sample {
+    QString surname;
+    QString name;
+    QDate birth;
+    int okpo = 0;
+    int number = 0;
+    QString snils;
+};
+
+QList<Sample> samplesOf(db::Database& db, int count)
+{
+    QSqlQuery rows = db.query(QStringLiteral(
+        "SELECT H.\"Фамилия\", H.\"Имя\", H.\"Дата рождения\", R.\"Код ОКПО\", R.\"Регистрационный номер\", H.\"СНИЛС\" "
+        "FROM \"Человек\" H JOIN \"Обследование\" E ON E.\"Идентификатор человека\" = H.\"Идентификатор\" "
+        "AND E.\"Тип обследования\" = 1 JOIN \"Учёт\" R ON R.\"Идентификатор\" = E.\"Идентификатор учёта\" "
+        "WHERE H.\"СНИЛС\" IS NOT NULL AND H.\"Идентификатор\" % 997 = 0"));
+    QList<Sample> samples;
+    while (rows.next() && samples.size() < count) {
+        const QDate birth = rows.value(2).toDate().isValid() ? rows.value(2).toDate() : rows.value(2).toDateTime().date();
+        samples << Sample{rows.value(0).toString(), rows.value(1).toString(), birth, rows.value(3).toInt(),
+                          rows.value(4).toInt(),    rows.value(5).toString()};
+    }
+    return samples;
+}
+
+void measure(const char* title, entry::PersonSearch& search, const QList<Sample>& samples,
+             const std::function<entry::SearchCriteria(const Sample&)>& criteriaOf)
+{
+    QList<double> times;
+    qsizetype found = 0;
+    for (const Sample& sample : samples) {
+        QElapsedTimer timer;
+        timer.start();
+        search.SearchPersons(criteriaOf(sample));
+        times << double(timer.nsecsElapsed()) / 1e6;
+        found += search.persons().size();
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-40s median %7.1f ms   max %7.1f ms   rows/search %.1f\n", title, times.at(times.size() / 2),
+                times.last(), double(found) / double(samples.size()));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1'000'000;
+    const QString target = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                    : QStringLiteral("bench_search_%1.sqlite").arg(persons);
+    if (persons <= 0) {
+        std::fputs("Использование: bench_search [число лиц] [файл базы | postgresql://host:port/база]\n", stderr);
+        return 2;
+    }
+    try {
+        entry::SqlSession session(openOrGenerate(paramsOf(target), persons));
+        entry::RegistryReaders readers(session);
+        entry::PersonSearch search(session, readers);
+        const QList<Sample> samples = samplesOf(session.db(), 25);
+        if (samples.isEmpty()) {
+            std::fputs("В базе нет лиц для поиска.\n", stderr);
+            return 1;
+        }
+        std::printf("%s, %zd samples\n", qPrintable(target), samples.size());
+        measure("surname prefix (4 letters)", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.surname = s.surname.left(4) + QLatin1Char('%');
+            return c;
+        });
+        measure("surname + first name + birth date", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.surname = s.surname;
+            c.firstName = s.name;
+            c.birthYear = QString::number(s.birth.year());
+            c.birthMonth = QString::number(s.birth.month());
+            c.birthDay = QString::number(s.birth.day());
+            return c;
+        });
+        measure("OKPO + registration number", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.okpo = QString::number(s.okpo);
+            c.regNumber = QString::number(s.number);
+            return c;
+        });
+        measure("СНИЛС", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.snils = s.snils;
+            return c;
+        });
+    } catch (const Error& error) {
+        std::fprintf(stderr, "Ошибка: %s\n%s\n", qPrintable(error.message()), qPrintable(error.details()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "search/DocumentListOpener.h"
+
+namespace tolma::entry {
+
+class DocumentCards;
+class TdmData;
+
+/// The search results' way to the document list (TfDocList) of CurrentPerson.
+class DocumentListLauncher final : public DocumentListOpener {
+public:
+    DocumentListLauncher(TdmData& data, DocumentCards& cards) : m_data(data), m_cards(cards) {}
+
+    void showDocumentList(bool linkedPersons, QWidget* parent) override;
+
+private:
+    TdmData& m_data;
+    DocumentCards& m_cards;
+};
+
+} // namespace tolma::entry

@@ -1,0 +1,207 @@
+// The person search of the data module: every criterion alone and together,
+// wildcards, Cyrillic case and ё, typed metacharacters, details and sorting.
+#include "cardfixture/CardTestSupport.h"
+#include "cardfixture/RegistryRows.h"
+#include "TestDatabases.h"
+
+#include "data/TdmData.h"
+
+#include <QtTest>
+
+using namespace tolma;
+using entry::SearchCriteria;
+using test::ownId;
+using test::RegistryRows;
+
+namespace {
+
+const qint64 Semenov = ownId(11);
+const qint64 Semenova = ownId(12);
+const qint64 Dark = ownId(13);
+const qint64 Homeless = ownId(14);
+
+/// Four registered persons; the last has no address and is never found.
+struct SearchFixture {
+    test::CardDatabase database;
+    RegistryRows rows{*database.data};
+
+    explicit SearchFixture(const QString& backend) : database(backend)
+    {
+        rows.addressSources();
+        add(Semenov, QStringLiteral("Семёнов"), QStringLiteral("Пётр"), QDate(1950, 4, 7), 4242, 2);
+        rows.exec(QStringLiteral("UPDATE \"Человек\" SET \"Прежняя фамилия\" = 'Иванов', \"Отчество\" = NULL, "
+                                 "\"СНИЛС\" = '123-456-789 01' WHERE \"Идентификатор\" = :id"),
+                  {{QStringLiteral("id"), Semenov}});
+        rows.residence(Semenov, QDate(1999, 2, 1), QStringLiteral("Брянская обл."), QStringLiteral("Новозыбков"));
+        rows.exec(QStringLiteral("INSERT INTO \"Место жительства\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                 "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                 "\"Подтип обследования\", \"Субъект РФ или СССР\", \"Населённый пункт\") "
+                                 "VALUES (:id, 1999, 2, 1, 1, 2, 'Гомельская обл.', 'Брагин')"),
+                  {{QStringLiteral("id"), Semenov}});
+        add(Semenova, QStringLiteral("СЕМЕНОВА"), QStringLiteral("Анна"), QDate(1961, 11, 20), 17, 5);
+        rows.category(Semenova + 1000, 3);
+        rows.residence(Semenova, QDate(1999, 2, 1), QStringLiteral("Калужская обл."), QStringLiteral("Обнинск"));
+        add(Dark, QStringLiteral("Д'Арк[1] 100%-ная"), QStringLiteral("Жанна"), QDate(1975, 1, 2), 5, 2);
+        rows.exec(QStringLiteral("INSERT INTO \"Место жительства\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                 "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                 "\"Подтип обследования\", \"Населённый пункт\") VALUES (:id, 1999, 2, 1, 1, 1, 'Ёлкино')"),
+                  {{QStringLiteral("id"), Dark}});
+        add(Homeless, QStringLiteral("Семёнов"), QStringLiteral("Пётр"), QDate(1950, 4, 7), 4243, 2);
+    }
+
+    void add(qint64 id, const QString& surname, const QString& name, QDate birth, int number, int category)
+    {
+        const qint64 record = id + 1000;
+        rows.person(id, surname);
+        rows.exec(QStringLiteral("UPDATE \"Человек\" SET \"Имя\" = :name, \"Отчество\" = 'Ильинична', "
+                                 "\"Дата рождения\" = :birth WHERE \"Идентификатор\" = :id"),
+                  {{QStringLiteral("name"), name}, {QStringLiteral("birth"), birth}, {QStringLiteral("id"), id}});
+        rows.document(id, 1, QDate(1999, 2, 1), record);
+        rows.registration(record, 12345678, number);
+        rows.category(record, category);
+    }
+
+    QList<qint64> found(const SearchCriteria& criteria)
+    {
+        database.data->search().SearchPersons(criteria);
+        QList<qint64> ids;
+        for (const entry::FoundPerson& person : database.data->search().persons())
+            ids << person.personId;
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+using Set = QList<qint64>;
+
+} // namespace
+
+class TestPersonSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void criteria_data();
+    void criteria();
+    void onlyErroneousCountsWarnings_data() { test::addBackendData(); }
+    void onlyErroneousCountsWarnings();
+    void detailsAndSorting_data() { test::addBackendData(); }
+    void detailsAndSorting();
+    void loadsPersonFromDatabase_data() { test::addBackendData(); }
+    void loadsPersonFromDatabase();
+};
+
+void TestPersonSearch::criteria_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<SearchCriteria>("criteria");
+    QTest::addColumn<Set>("expected");
+    const auto with = [](auto field, const QString& value) {
+        SearchCriteria criteria;
+        criteria.*field = value;
+        return criteria;
+    };
+    using C = SearchCriteria;
+    for (const QString& backend : test::backendNames()) {
+        const auto row = [&](const char* name, const SearchCriteria& criteria, const Set& expected) {
+            QTest::addRow("%s %s", qPrintable(backend), name) << backend << criteria << expected;
+        };
+        row("everything", C{}, Set{Semenov, Semenova, Dark});
+        row("surname prefix, ё and е alike", with(&C::surname, QStringLiteral("СЕМЕНОВ%")), Set{Semenov, Semenova});
+        row("surname in lower case with ё", with(&C::surname, QStringLiteral("семёнов")), Set{Semenov});
+        row("former surname", with(&C::surname, QStringLiteral("ИВАНОВ%")), Set{Semenov});
+        row("apostrophe and bracket are text", with(&C::surname, QStringLiteral("Д'АРК[1]%")), Set{Dark});
+        row("percent keeps its meaning", with(&C::surname, QStringLiteral("%100%НАЯ")), Set{Dark});
+        row("escape character is text", with(&C::surname, QStringLiteral("Д'АРК!%")), Set{});
+        row("quote cannot end the criterion", with(&C::surname, QStringLiteral("' OR 1=1 --")), Set{});
+        row("one-letter wildcard", with(&C::firstName, QStringLiteral("_ЁТР")), Set{Semenov});
+        row("patronymic", with(&C::patronymic, QStringLiteral("ильинична")), Set{Semenova, Dark});
+        row("month with leading zero", with(&C::birthMonth, QStringLiteral("04")), Set{});
+        row("month", with(&C::birthMonth, QStringLiteral("4")), Set{Semenov});
+        row("day", with(&C::birthDay, QStringLiteral("2")), Set{Dark});
+        row("year pattern", with(&C::birthYear, QStringLiteral("19_1")), Set{Semenova});
+        row("registration number", with(&C::regNumber, QStringLiteral("4242")), Set{Semenov});
+        row("registration number pattern", with(&C::regNumber, QStringLiteral("1_")), Set{Semenova});
+        row("OKPO", with(&C::okpo, QStringLiteral("12345678")), Set{Semenov, Semenova, Dark});
+        row("OKPO with a leading zero", with(&C::okpo, QStringLiteral("012345678")), Set{});
+        row("category", with(&C::category, QStringLiteral("3")), Set{Semenova});
+        row("oblast", with(&C::oblast, QStringLiteral("брянск%")), Set{Semenov});
+        row("oblast of a second address", with(&C::oblast, QStringLiteral("ГОМЕЛЬ%")), Set{Semenov});
+        row("place with ё", with(&C::place, QStringLiteral("ЕЛКИНО")), Set{Dark});
+        row("СНИЛС", with(&C::snils, QStringLiteral("123-456-789 01")), Set{Semenov});
+        SearchCriteria combined;
+        combined.surname = QStringLiteral("СЕМ%");
+        combined.firstName = QStringLiteral("ПЕТР");
+        combined.birthYear = QStringLiteral("1950");
+        combined.birthMonth = QStringLiteral("4");
+        combined.birthDay = QStringLiteral("7");
+        row("surname, name and birth date", combined, Set{Semenov});
+        combined.place = QStringLiteral("ОБНИНСК");
+        row("no address in that place", combined, Set{});
+    }
+}
+
+void TestPersonSearch::criteria()
+{
+    QFETCH(QString, backend);
+    QFETCH(SearchCriteria, criteria);
+    QFETCH(Set, expected);
+    SearchFixture fixture(backend);
+    QCOMPARE(fixture.found(criteria), expected);
+}
+
+void TestPersonSearch::onlyErroneousCountsWarnings()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    fixture.rows.warning(Semenova, 1, QDate(1999, 2, 1), 194, 2);
+    fixture.rows.warning(Semenova, 2, QDate(2004, 3, 9), 196, 3);
+    SearchCriteria criteria;
+    criteria.onlyErroneous = true;
+    QCOMPARE(fixture.found(criteria), Set{Semenova});
+    QCOMPARE(fixture.database.data->search().persons().first().warningCount, std::optional<int>(5));
+}
+
+void TestPersonSearch::detailsAndSorting()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    entry::PersonSearch& search = fixture.database.data->search();
+    // Two addresses for one person, three category rows for another.
+    QCOMPARE(search.SearchPersons({}), 5);
+    QCOMPARE(search.persons().size(), 3);
+    QCOMPARE(search.categoriesOf(Semenova), (QList<int>{3, 5}));
+    const QList<entry::FoundAddress> addresses = search.addressesOf(Semenov);
+    QCOMPARE(addresses.size(), 2);
+    QCOMPARE(addresses.at(0).year, 1986);  // the address on the day of the accident
+    QCOMPARE(addresses.at(0).place, QStringLiteral("Брагин"));
+    QCOMPARE(addresses.at(1).year, 1999);
+    QCOMPARE(addresses.at(1).typeSubtype, 101);
+
+    search.SortSearchResults(QStringLiteral("Дата рождения"));
+    QCOMPARE(search.sort(), QStringLiteral("[Дата рождения]"));
+    QCOMPARE(search.persons().first().personId, Semenov);
+    search.SortSearchResults(QStringLiteral("Дата рождения"));
+    QCOMPARE(search.sort(), QStringLiteral("[Дата рождения] DESC"));
+    QCOMPARE(search.persons().first().personId, Dark);
+    search.SortSearchResults(QStringLiteral("Фамилия"));
+    QCOMPARE(search.sort(), QStringLiteral("[Фамилия]"));
+}
+
+void TestPersonSearch::loadsPersonFromDatabase()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    entry::CurrentPersonRecord person;
+    QVERIFY(fixture.database.data->search().loadFromDatabase(Semenova, person));
+    QCOMPARE(person.personId, std::optional<qint64>(Semenova));
+    QCOMPARE(person.registrationId, std::optional<qint64>(Semenova + 1000));
+    QCOMPARE(person.surname, QStringLiteral("СЕМЕНОВА"));
+    QCOMPARE(person.birthDate, QDate(1961, 11, 20));
+    QCOMPARE(person.registrationNumber, std::optional<int>(17));
+    QCOMPARE(person.minCategory, std::optional<int>(3));
+    QCOMPARE(person.maxCategory, std::optional<int>(5));
+    QVERIFY(!fixture.database.data->search().loadFromDatabase(ownId(999), person));
+}
+
+QTEST_MAIN(TestPersonSearch)
+#include "tst_personsearch.moc"
