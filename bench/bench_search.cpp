@@ -135,6 +135,11 @@ int main(int argc, char* argv[])
             c.surname = s.surname.left(4) + QLatin1Char('%');
             return c;
         });
+        measure("surname prefix (whole surname)", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.surname = s.surname + QLatin1Char('%');
+            return c;
+        });
         measure("surname + first name + birth date", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
             c.surname = s.surname;

@@ -18,7 +18,7 @@ QList<Table> personTables()
                     {{QStringLiteral("Пол: 1 или 2"), QStringLiteral("\"Пол\" IN (1, 2)")}},
                     {{QStringLiteral("Фамилия")}, {QStringLiteral("Дата рождения")}, {QStringLiteral("СНИЛС")},
                      {QStringLiteral("Идентификатор ребёнка")}},
-                    {QStringLiteral("Фамилия"), QStringLiteral("Прежняя фамилия")}};
+                    {{QStringLiteral("Фамилия"), QStringLiteral("Имя")}, {QStringLiteral("Прежняя фамилия")}}};
 
     tables << Table{QStringLiteral("Учёт"),
                     {required(id, K::Id64), col(QStringLiteral("Взят впервые"), K::Digit),
@@ -27,7 +27,7 @@ QList<Table> personTables()
                     {id},
                     {},
                     {},
-                    {{QStringLiteral("Регистрационный номер")}, {QStringLiteral("Код ОКПО")}}};
+                    {{QStringLiteral("Регистрационный номер"), QStringLiteral("Код ОКПО")}, {QStringLiteral("Код ОКПО")}}};
 
     tables << Table{QStringLiteral("Категоризация"),
                     {required(QStringLiteral("Идентификатор учёта"), K::Id64),

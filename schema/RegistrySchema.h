@@ -35,9 +35,9 @@ struct Table {
     QList<ForeignKey> foreignKeys;
     QList<Check> checks;
     QList<QStringList> indexes;
-    /// Name columns indexed by their search key ci(column) in code-point
-    /// order, so a name prefix is a range of the index.
-    QStringList foldedIndexes = {};
+    /// Indexes over the search keys ci(column) of name columns, in
+    /// code-point order, so a name prefix is a range of the index.
+    QList<QStringList> foldedIndexes = {};
 
     QStringList columnNames() const;
 };

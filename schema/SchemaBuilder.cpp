@@ -44,10 +44,13 @@ QStringList createIndexSql(const Table& table, const db::Dialect& dialect)
                           .arg(db::quoted(QStringLiteral("%1 ix%2").arg(table.name).arg(i + 1)), db::quoted(table.name),
                                quotedList(table.indexes.at(i)));
     }
-    for (const QString& column : table.foldedIndexes) {
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 ((ci(%3)) COLLATE %4)")
-                          .arg(db::quoted(QStringLiteral("%1 поиск %2").arg(table.name, column)), db::quoted(table.name),
-                               db::quoted(column), dialect.bytewiseCollation());
+    for (const QStringList& columns : table.foldedIndexes) {
+        QStringList keys;
+        for (const QString& column : columns)
+            keys << QStringLiteral("(ci(%1)) COLLATE %2").arg(db::quoted(column), dialect.bytewiseCollation());
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(db::quoted(QStringLiteral("%1 поиск %2").arg(table.name, columns.join(QStringLiteral(", ")))),
+                               db::quoted(table.name), keys.join(QStringLiteral(", ")));
     }
     return statements;
 }

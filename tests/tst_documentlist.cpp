@@ -80,6 +80,7 @@ private Q_SLOTS:
     void deletingCouponRefreshesList();
     void deletingPersonAsksTwiceAndCloses();
     void warningListTotalsCountsAndOpensDocument();
+    void deletionBringsWarningsUpToDate();
 };
 
 void TestDocumentList::editRights_data()
@@ -397,6 +398,38 @@ void TestDocumentList::warningListTotalsCountsAndOpensDocument()
     QCOMPARE(open.cards.opened.first().year, 2004);
     QCOMPARE(open.database.data->state().WarningListRecNo, 2);
     QVERIFY(warnings.isVisible());  // a mere look: back to the list
+}
+
+void TestDocumentList::deletionBringsWarningsUpToDate()
+{
+    // The program's own cards and error check, ErrorScan.so beside the programs.
+    test::CardDatabase database(QStringLiteral("sqlite"));
+    test::CardPrompter prompter;
+    RegistryRows rows{*database.data};
+    const Family family(rows);
+    rows.exec(QStringLiteral("INSERT INTO \"Заболевание\" (\"Идентификатор\", \"Идентификатор человека\", "
+                             "\"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\", "
+                             "\"Тип обследования\", \"Подтип обследования\", \"Код заболевания\") "
+                             "VALUES (:id, :person, 2004, 3, 9, 2, 2, 'Я99')"),
+              {{QStringLiteral("id"), ownId(3001)}, {QStringLiteral("person"), family.person}});
+    database.data->state().CurrentPerson.personId = family.person;
+    entry::RegistryCards cards(*database.data, QStringLiteral(TOLMA_BIN_DIR));
+    cards.checkErrors(nullptr);
+    const QString couponWarnings = QStringLiteral(
+        "SELECT COUNT(*) FROM \"Предупреждение\" WHERE \"Идентификатор человека\" = :person "
+        "AND \"Дата обследования Год\" = 2004 AND \"Идентификатор ошибки\" = 196");
+    const db::Binds person{{QStringLiteral("person"), family.person}};
+    QCOMPARE(rows.count(couponWarnings, person), 1);
+
+    entry::TfDocList list(*database.data, cards);
+    list.show();
+    list.findChild<QRadioButton*>(QStringLiteral("rgDocType1"))->click();
+    auto* dates = list.findChild<QListWidget*>(QStringLiteral("lbExamDates"));
+    dates->setCurrentRow(1);
+    QTest::keyClick(dates, Qt::Key_Delete);
+    QCOMPARE(rows.count(couponWarnings, person), 0);
+    // The question only: no library failure was reported.
+    QCOMPARE(prompter.messages, QStringList{QStringLiteral("Удалить выбранную форму КВИЛ?")});
 }
 
 QTEST_MAIN(TestDocumentList)

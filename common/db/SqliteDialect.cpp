@@ -90,6 +90,8 @@ void SqliteDialect::prepareConnection(Database& db) const
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
     db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(PageCacheKiB));
+    // Work tables and search results are small and private to the connection.
+    db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
 QString SqliteDialect::columnType(ColumnKind kind, int width, int scale) const

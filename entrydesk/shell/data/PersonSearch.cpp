@@ -30,6 +30,14 @@ public:
             return;
         m_parts << column + QStringLiteral(" LIKE ") + bind(likePattern(pattern)) + QStringLiteral(" ESCAPE '!'");
     }
+    /// A text column: equality for a pattern without wildcards, so its index serves.
+    void text(const QString& column, const QString& pattern)
+    {
+        if (literalPrefix(pattern) == pattern)
+            m_parts << column + QStringLiteral(" = ") + bind(pattern);
+        else
+            like(column, pattern);
+    }
     /// A number column: equality for a plain number, so its index serves;
     /// otherwise the number's digits LIKE the pattern.
     void number(const QString& column, const QString& pattern, int width)
@@ -40,8 +48,9 @@ public:
         else
             like(QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(column).arg(width), pattern);
     }
-    /// A name compared by its search key; a literal prefix also bounds the
-    /// key's index. Either of @p columns may match.
+    /// A name compared by its search key: equal to a pattern without
+    /// wildcards, else LIKE it, a literal prefix also bounding the key's
+    /// index. Either of @p columns may match.
     void name(const QStringList& columns, const QString& typed)
     {
         const QString pattern = db::caseInsensitiveKey(typed);
@@ -51,6 +60,10 @@ public:
         QStringList alternatives;
         for (const QString& column : columns) {
             const QString key = QStringLiteral("ci(%1) COLLATE %2").arg(column, m_dialect.bytewiseCollation());
+            if (prefix == pattern) {
+                alternatives << key + QStringLiteral(" = ") + bind(pattern);
+                continue;
+            }
             QString test = key + QStringLiteral(" LIKE ") + bind(likePattern(pattern)) + QStringLiteral(" ESCAPE '!'");
             if (!prefix.isEmpty())
                 test = QStringLiteral("%1 >= %2 AND %1 < %3 AND ").arg(key, bind(prefix), bind(prefixEnd(prefix))) + test;
@@ -155,7 +168,7 @@ int PersonSearch::SearchPersons(const SearchCriteria& criteria)
     where.number(dialect.datePart(db::DatePart::Month, birth), trimmed(criteria.birthMonth), 2);
     where.number(dialect.datePart(db::DatePart::Day, birth), trimmed(criteria.birthDay), 2);
     where.number(QStringLiteral("К.\"Идентификатор категории\""), trimmed(criteria.category), 2);
-    where.like(QStringLiteral("Ч.\"СНИЛС\""), trimmed(criteria.snils));
+    where.text(QStringLiteral("Ч.\"СНИЛС\""), trimmed(criteria.snils));
     where.name({QStringLiteral("М.\"Субъект РФ или СССР\"")}, criteria.oblast.trimmed());
     where.name({QStringLiteral("М.\"Населённый пункт\"")}, criteria.place.trimmed());
 
