@@ -5,19 +5,16 @@
 #include "search/FoundPersonsModel.h"
 
 #include "core/Error.h"
-#include "ui/KeyPreview.h"
+#include "ui/ListWindow.h"
 #include "ui/Prompter.h"
-#include "ui/ToolButton.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tolma::entry {
@@ -53,42 +50,20 @@ TfSearchResults::TfSearchResults(TdmData& data, DocumentListOpener& documentList
     const int rows = m_model->rowCount();
     m_persons->setText(QStringLiteral("Лиц: %1").arg(rows));
     selectRow(std::clamp(m_data.state().SearchResultsRecNo, 1, std::max(rows, 1)) - 1);
-
-    new ui::KeyPreview(*this, [this](QKeyEvent* event) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            tbOpenClick();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        }
-        return false;
-    });
 }
 
 void TfSearchResults::buildWindow()
 {
     m_tools = new QWidget(this);
-    auto* tools = new QHBoxLayout(m_tools);
+    QHBoxLayout* tools = ui::addOpenExitTools(*this, "tbOpen", [this] { tbOpenClick(); });
     tools->setContentsMargins(0, 0, 0, 0);
-    QToolButton* open = ui::toolButton(m_tools, "tbOpen", QStringLiteral("Открыть"), QStringLiteral("(Enter)"));
-    QToolButton* exit = ui::toolButton(m_tools, "tbExit", QStringLiteral("Выход"), QStringLiteral("(Escape)"));
-    connect(open, &QToolButton::clicked, this, &TfSearchResults::tbOpenClick);
-    connect(exit, &QToolButton::clicked, this, &QDialog::reject);
-    tools->addWidget(open);
-    tools->addWidget(exit);
-    tools->addStretch();
+    m_tools->setLayout(tools);
 
     m_model = new FoundPersonsModel(m_data.search().persons(), this);
     m_dbgDistinctPerson = new QTableView(this);
     m_dbgDistinctPerson->setObjectName(QStringLiteral("dbgDistinctPerson"));
     m_dbgDistinctPerson->setModel(m_model);
-    m_dbgDistinctPerson->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgDistinctPerson->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgDistinctPerson->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgDistinctPerson->verticalHeader()->hide();
+    ui::showRowsOnly(*m_dbgDistinctPerson);
     for (int column = 0; column < FoundPersonsModel::ColumnCount; ++column)
         m_dbgDistinctPerson->setColumnWidth(column, FoundPersonsModel::width(FoundPersonsModel::Column(column)));
     connect(m_dbgDistinctPerson->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfSearchResults::sortBy);
@@ -134,9 +109,7 @@ QTableWidget* TfSearchResults::detailGrid(const char* name, const QStringList& t
     grid->setHorizontalHeaderLabels(titles);
     grid->horizontalHeader()->setSectionsClickable(false);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui::showRowsOnly(*grid);
     return grid;
 }
 

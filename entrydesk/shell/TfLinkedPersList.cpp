@@ -2,17 +2,13 @@
 
 #include "data/TdmData.h"
 
-#include "ui/KeyPreview.h"
-#include "ui/ToolButton.h"
+#include "ui/ListWindow.h"
 #include "ui/Prompter.h"
 
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tolma::entry {
@@ -26,14 +22,7 @@ TfLinkedPersList::TfLinkedPersList(TdmData& data, QWidget* parent) : QDialog(par
     setObjectName(QStringLiteral("fLinkedPersList"));
     setWindowTitle(m_data.state().prefixed(QStringLiteral("Связанные лица")));
 
-    QToolButton* open = ui::toolButton(this, "tbOpen", QStringLiteral("Открыть"), QStringLiteral("(Enter)"));
-    QToolButton* exit = ui::toolButton(this, "tbExit", QStringLiteral("Выход"), QStringLiteral("(Escape)"));
-    connect(open, &QToolButton::clicked, this, &TfLinkedPersList::tbOpenClick);
-    connect(exit, &QToolButton::clicked, this, &QDialog::reject);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(open);
-    tools->addWidget(exit);
-    tools->addStretch();
+    QHBoxLayout* tools = ui::addOpenExitTools(*this, "tbOpen", [this] { tbOpenClick(); });
 
     auto* current = new QGroupBox(QStringLiteral("Текущее лицо"), this);
     m_currentPerson = new QPlainTextEdit(current);
@@ -45,10 +34,7 @@ TfLinkedPersList::TfLinkedPersList(TdmData& data, QWidget* parent) : QDialog(par
     auto* linked = new QGroupBox(QStringLiteral("Связанные лица"), this);
     m_grid = new QTableWidget(linked);
     m_grid->setObjectName(QStringLiteral("dbgLinkedPers"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
+    ui::showRowsOnly(*m_grid);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfLinkedPersList::tbOpenClick);
     (new QVBoxLayout(linked))->addWidget(m_grid);
 
@@ -58,19 +44,6 @@ TfLinkedPersList::TfLinkedPersList(TdmData& data, QWidget* parent) : QDialog(par
     layout->addWidget(linked, 1);
     resize(792, 466);
     fill();
-
-    new ui::KeyPreview(*this, [this](QKeyEvent* event) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            tbOpenClick();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        }
-        return false;
-    });
 }
 
 void TfLinkedPersList::fill()

@@ -2,14 +2,12 @@
 
 #include "data/TdmData.h"
 
-#include "ui/KeyPreview.h"
+#include "ui/ListWindow.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tolma::entry {
@@ -39,27 +37,11 @@ TfWarningList::TfWarningList(TdmData& data, OpenDocument openDocument, QWidget* 
                                            + QLatin1Char(' ') + initial(person.name) + QLatin1Char('.')
                                            + initial(person.patronymic) + QLatin1Char('.')));
 
-    auto* open = new QToolButton(this);
-    open->setObjectName(QStringLiteral("tbEdit"));
-    open->setText(QStringLiteral("Открыть"));
-    open->setToolTip(QStringLiteral("(Enter)"));
-    auto* exit = new QToolButton(this);
-    exit->setObjectName(QStringLiteral("tbExit"));
-    exit->setText(QStringLiteral("Выход"));
-    exit->setToolTip(QStringLiteral("(Escape)"));
-    connect(open, &QToolButton::clicked, this, &TfWarningList::tbEditClick);
-    connect(exit, &QToolButton::clicked, this, &QDialog::reject);
-    auto* tools = new QHBoxLayout;
-    tools->addWidget(open);
-    tools->addWidget(exit);
-    tools->addStretch();
+    QHBoxLayout* tools = ui::addOpenExitTools(*this, "tbEdit", [this] { tbEditClick(); });
 
     m_dbgWarnings = new QTableWidget(this);
     m_dbgWarnings->setObjectName(QStringLiteral("dbgWarnings"));
-    m_dbgWarnings->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgWarnings->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgWarnings->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgWarnings->verticalHeader()->hide();
+    ui::showRowsOnly(*m_dbgWarnings);
     connect(m_dbgWarnings, &QTableWidget::cellDoubleClicked, this, &TfWarningList::tbEditClick);
 
     auto* status = new QStatusBar(this);
@@ -75,19 +57,6 @@ TfWarningList::TfWarningList(TdmData& data, OpenDocument openDocument, QWidget* 
     setMinimumSize(450, 200);
     resize(792, 466);
     fill();
-
-    new ui::KeyPreview(*this, [this](QKeyEvent* event) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            tbEditClick();
-            return true;
-        case Qt::Key_Escape:
-            reject();
-            return true;
-        }
-        return false;
-    });
 }
 
 void TfWarningList::fill()
