@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tolma::ui {
 
@@ -44,6 +45,14 @@ void showRowsOnly(QAbstractItemView& view)
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (auto* table = qobject_cast<QTableView*>(&view))
         table->verticalHeader()->hide();
+}
+
+void setColumnWidths(QTableView& view, const QList<int>& widths)
+{
+    const QAbstractItemView& rows = view;
+    for (int column = 0; column < widths.size(); ++column)
+        view.setColumnWidth(column, std::max({widths.at(column), view.horizontalHeader()->sectionSizeHint(column),
+                                              rows.sizeHintForColumn(column)}));
 }
 
 } // namespace tolma::ui

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
 class QAbstractItemView;
 class QDialog;
 class QHBoxLayout;
+class QTableView;
 
 namespace tolma::ui {
 
@@ -16,5 +18,9 @@ QHBoxLayout* addOpenExitTools(QDialog& window, const char* openName, const std::
 
 /// A grid that only shows rows: one whole row chosen at a time, nothing edited.
 void showRowsOnly(QAbstractItemView& view);
+
+/// Sets the columns' widths, each widened where its title or the rows it
+/// shows would not fit: the widths were chosen for a smaller type.
+void setColumnWidths(QTableView& view, const QList<int>& widths);
 
 } // namespace tolma::ui

@@ -64,8 +64,10 @@ void TfSearchResults::buildWindow()
     m_dbgDistinctPerson->setObjectName(QStringLiteral("dbgDistinctPerson"));
     m_dbgDistinctPerson->setModel(m_model);
     ui::showRowsOnly(*m_dbgDistinctPerson);
+    QList<int> widths;
     for (int column = 0; column < FoundPersonsModel::ColumnCount; ++column)
-        m_dbgDistinctPerson->setColumnWidth(column, FoundPersonsModel::width(FoundPersonsModel::Column(column)));
+        widths << FoundPersonsModel::width(FoundPersonsModel::Column(column));
+    ui::setColumnWidths(*m_dbgDistinctPerson, widths);
     connect(m_dbgDistinctPerson->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfSearchResults::sortBy);
     connect(m_dbgDistinctPerson, &QTableView::doubleClicked, this, &TfSearchResults::tbOpenClick);
     connect(m_dbgDistinctPerson->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -64,11 +64,10 @@ void TfWarningList::fill()
     const QList<PersonWarning>& warnings = m_data.documents().warnings();
     m_dbgWarnings->setColumnCount(int(std::size(Columns)));
     m_dbgWarnings->setRowCount(int(warnings.size()));
+    QList<int> widths;
     for (int column = 0; column < int(std::size(Columns)); ++column) {
         m_dbgWarnings->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromUtf8(Columns[column].title)));
-        // The widths suit a small font; a title never ends up cut.
-        m_dbgWarnings->setColumnWidth(column, std::max(Columns[column].width,
-                                                       m_dbgWarnings->horizontalHeader()->sectionSizeHint(column)));
+        widths << Columns[column].width;
     }
     int total = 0;
     for (int row = 0; row < warnings.size(); ++row) {
@@ -79,6 +78,7 @@ void TfWarningList::fill()
             m_dbgWarnings->setItem(row, column, new QTableWidgetItem(cells.at(column)));
         total += warning.count;
     }
+    ui::setColumnWidths(*m_dbgWarnings, widths);
     m_total->setText(QStringLiteral("Всего ошибок: %1").arg(total));
     int& recNo = m_data.state().WarningListRecNo;
     recNo = std::clamp(recNo, 1, std::max<int>(1, int(warnings.size())));
