@@ -11,6 +11,7 @@ created=$("$bin/tolma" init --if-missing)
 echo "$created"
 if [[ "$created" == *"создана"* ]]; then
   "$bin/tolma" demo --persons "${TOLMA_DEMO_PERSONS:-5000}" --seed 1
+  "$bin/tolma" check
 fi
 
 if [[ -x "$bin/EntryDesk" ]]; then
