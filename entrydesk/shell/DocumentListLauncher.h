@@ -7,7 +7,8 @@ namespace tolma::entry {
 class DocumentCards;
 class TdmData;
 
-/// The search results' way to the document list (TfDocList) of CurrentPerson.
+/// The way to the document list (TfDocList) of CurrentPerson, for the
+/// search results and the main menu.
 class DocumentListLauncher final : public DocumentListOpener {
 public:
     DocumentListLauncher(TdmData& data, DocumentCards& cards) : m_data(data), m_cards(cards) {}

@@ -10,7 +10,6 @@
 #include "search/TfSearch.h"
 #include "shell/DocumentCards.h"
 #include "shell/DocumentListLauncher.h"
-#include "shell/TfDocList.h"
 
 #include "core/TextCodecs.h"
 #include "ui/LibraryLaunch.h"
@@ -84,8 +83,7 @@ void TfStart::bbNewPersonClick()
     if (state.LastCardSavedFlag && state.CurrentPerson.personId) {
         RegistryCards cards(m_data, m_programDir);
         cards.checkErrors(this);
-        TfDocList documents(m_data, cards, this);
-        ui::runModal(documents);
+        DocumentListLauncher(m_data, cards).showDocumentList(false, this);
         state.PersonDeletedFlag = false;
     }
     show();
