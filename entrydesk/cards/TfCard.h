@@ -101,6 +101,11 @@ protected:
     MaskedEdit* addField(CardPage* page, const QString& name, const QString& mask, const QRect& geometry);
     /// Check boxes and radio buttons re-check changes when toggled.
     void trackControl(QAbstractButton* control);
+    /// A control other than a masked edit in the snapshot order, after those
+    /// registered before it; the card re-checks changes on its own signal.
+    void addSnapshotEntry(SnapshotEntry entry) { m_tracker.addEntry(std::move(entry)); }
+    /// The text @p field had after the last load, save or cancel.
+    QString snapshotText(const MaskedEdit* field) const { return m_tracker.snapshotOf(field); }
     CardGrid* addGrid(CardPage* page, const QString& name, const QString& workTable, const QRect& geometry);
     void addSection(int number, const QString& caption, QWidget* firstField);
     void setDictionary(QWidget* field, const CardDictionary& dictionary) { m_dictionaries.insert(field, dictionary); }

@@ -1,6 +1,7 @@
 #include "shell/DocumentCards.h"
 
 #include "cards/CardKind.h"
+#include "cards/deathcard/TfDeathCard.h"
 #include "cards/regcard/TfRegCard.h"
 #include "data/TdmData.h"
 #include "shell/KeyboardLayouts.h"
@@ -19,12 +20,17 @@ void announceCardLater(int type, QWidget* parent)
                               .arg(shortTitle(type)));
 }
 
-void showRegistrationCard(TdmData& data, QWidget* parent, const DocumentKey* document)
+/// A stored document in its card, or a new card of the current person (a new
+/// registration card starts empty).
+template <typename Card>
+void showCard(TdmData& data, bool editable, QWidget* parent, const DocumentKey* document)
 {
-    TfRegCard card(data, data.state().EditRights.registrationCard, parent);
+    Card card(data, editable, parent);
     card.setKeyboardLayouts(&keyboardLayouts());
     if (document)
         card.LoadCard(document->year, document->month, document->day, document->person);
+    else if constexpr (requires { card.InitNewCard(qint64{}); })
+        card.InitNewCard(data.state().CurrentPerson.personId.value_or(0));
     card.exec();
 }
 
@@ -32,10 +38,15 @@ void showRegistrationCard(TdmData& data, QWidget* parent, const DocumentKey* doc
 
 void RegistryCards::open(const DocumentKey& document, QWidget* parent)
 {
-    if (document.type == static_cast<int>(CardKind::Registration))
-        showRegistrationCard(m_data, parent, &document);
-    else
-        announceCardLater(document.type, parent);
+    switch (document.type) {
+    case static_cast<int>(CardKind::Registration):
+        showCard<TfRegCard>(m_data, m_data.state().EditRights.registrationCard, parent, &document);
+        return;
+    case static_cast<int>(CardKind::DeathCause):
+        showCard<TfDeathCard>(m_data, m_data.state().EditRights.deathCause, parent, &document);
+        return;
+    }
+    announceCardLater(document.type, parent);
 }
 
 void RegistryCards::add(int type, QWidget* parent)
@@ -45,7 +56,7 @@ void RegistryCards::add(int type, QWidget* parent)
     case static_cast<int>(CardKind::Registration):
         // Only a person without a registration card gets here; the card
         // writes that person's first one.
-        showRegistrationCard(m_data, parent, nullptr);
+        showCard<TfRegCard>(m_data, state.EditRights.registrationCard, parent, nullptr);
         return;
     case static_cast<int>(CardKind::Coupon):
         state.MedicalRecordId.reset();
@@ -55,7 +66,8 @@ void RegistryCards::add(int type, QWidget* parent)
         break;
     case static_cast<int>(CardKind::DeathCause):
         state.DeathCauseRecordId.reset();
-        break;
+        showCard<TfDeathCard>(m_data, state.EditRights.deathCause, parent, nullptr);
+        return;
     }
     announceCardLater(type, parent);
 }
