@@ -5,7 +5,7 @@
 #include "cards/MaskedEdit.h"
 #include "cards/PageFlow.h"
 #include "cards/WorkTableModel.h"
-#include "deathcard/CardMemo.h"
+#include "cards/CardMemo.h"
 #include "deathcard/DeathCardChecks.h"
 #include "deathcard/TfDeathCard.h"
 

@@ -23,8 +23,13 @@ class ChangeTracker {
 public:
     /// Adds a field at the end of the snapshot order.
     void addField(MaskedEdit* field);
-    /// Adds another control (check box, memo) at the end of the snapshot order.
-    void addEntry(SnapshotEntry entry) { m_entries << std::move(entry); }
+    /// Adds another control (check box, memo) at the end of the snapshot order;
+    /// returns its position there.
+    qsizetype addEntry(SnapshotEntry entry)
+    {
+        m_entries << std::move(entry);
+        return m_entries.size() - 1;
+    }
     void addGrid(WorkTableModel* grid) { m_grids << grid; }
 
     /// Keeps every field's text; the grids' twins are the workspace's.
@@ -33,6 +38,8 @@ public:
     void restoreFieldSnapshot() const;
     /// The text @p field had at the last snapshot.
     QString snapshotOf(const MaskedEdit* field) const { return m_snapshot.value(m_fieldPositions.value(field, -1)); }
+    /// The text the entry at @p position had at the last snapshot.
+    QString snapshotAt(qsizetype position) const { return m_snapshot.value(position); }
     /// The first field differing from its kept text decides; then the grids.
     bool differs() const;
 

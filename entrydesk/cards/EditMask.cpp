@@ -2,6 +2,8 @@
 
 #include "core/Error.h"
 
+#include <algorithm>
+
 namespace tolma::entry {
 
 namespace {
@@ -75,6 +77,32 @@ QString EditMask::inputMask() const
             mask += position.maskChar;
     }
     return mask + QLatin1Char(';') + m_blank;
+}
+
+bool EditMask::takes(int cursor, QChar c) const
+{
+    int at = std::max(cursor, 0);
+    // A separator typed ahead jumps past the mask's literal, as in "12,5" for a dose.
+    for (int next = at; next < m_positions.size(); ++next) {
+        if (m_positions[next].literal && m_positions[next].maskChar == c)
+            return true;
+    }
+    while (at < m_positions.size() && m_positions[at].literal)
+        ++at;
+    if (at >= m_positions.size() || c == QLatin1Char(' '))
+        return true;
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool latin = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    switch (m_positions[at].maskChar.unicode()) {
+    case '9':
+    case '0': return digit;
+    case '#': return digit || c == QLatin1Char('+') || c == QLatin1Char('-');
+    case 'l':
+    case 'L': return latin;
+    case 'a':
+    case 'A': return latin || digit;
+    default: return true;
+    }
 }
 
 QString EditMask::emptyText() const

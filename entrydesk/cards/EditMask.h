@@ -35,6 +35,10 @@ public:
     /// The value a displayed text stands for: the text itself when literals
     /// are saved, else the text without the literal positions.
     QString valueOf(const QString& displayText) const;
+    /// Whether @p c may be typed with the cursor at @p cursor: it must suit
+    /// the first input position from there (letters are Latin, digits ASCII).
+    /// A blank, or a cursor past the last input position, is left to the field.
+    bool takes(int cursor, QChar c) const;
 
 private:
     struct Position {

@@ -40,6 +40,14 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event)
         focusNextPrevChild(event->key() == Qt::Key_Down);
         return;
     }
+    // Qt would carry a character that does not suit the cursor's position on to a later
+    // position where it does; the form refuses it, so a code never shifts into a wrong shape.
+    const QString typed = event->text();
+    if (m_masked && typed.size() == 1 && typed[0].isPrint()
+        && !m_mask.takes(hasSelectedText() ? selectionStart() : cursorPosition(), typed[0])) {
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -103,7 +103,10 @@ protected:
     void trackControl(QAbstractButton* control);
     /// A control other than a masked edit in the snapshot order, after those
     /// registered before it; the card re-checks changes on its own signal.
-    void addSnapshotEntry(SnapshotEntry entry) { m_tracker.addEntry(std::move(entry)); }
+    /// Returns its position for snapshotText().
+    qsizetype addSnapshotEntry(SnapshotEntry entry) { return m_tracker.addEntry(std::move(entry)); }
+    /// The text the entry at @p position had after the last load, save or cancel.
+    QString snapshotText(qsizetype position) const { return m_tracker.snapshotAt(position); }
     /// The text @p field had after the last load, save or cancel.
     QString snapshotText(const MaskedEdit* field) const { return m_tracker.snapshotOf(field); }
     CardGrid* addGrid(CardPage* page, const QString& name, const QString& workTable, const QRect& geometry);

@@ -1,23 +1,23 @@
 #include "shell/DocumentCards.h"
 
 #include "cards/CardKind.h"
+#include "cards/cancercard/TfCancerCard.h"
+#include "cards/coupon/TfCodTalon.h"
 #include "cards/deathcard/TfDeathCard.h"
 #include "cards/regcard/TfRegCard.h"
 #include "data/TdmData.h"
 #include "shell/KeyboardLayouts.h"
 #include "shell/Launches.h"
 
-#include "ui/Prompter.h"
+#include "core/Error.h"
 
 namespace tolma::entry {
 
 namespace {
 
-void announceCardLater(int type, QWidget* parent)
+[[noreturn]] void noCardFor(int type)
 {
-    ui::prompter().inform(parent, ui::Prompter::Icon::Information,
-                          QStringLiteral("Карта «%1» появится в одной из следующих версий программы.")
-                              .arg(shortTitle(type)));
+    throw Error(QStringLiteral("Для документов типа %1 нет карты.").arg(type));
 }
 
 /// A stored document in its card, or a new card of the current person (a new
@@ -42,11 +42,17 @@ void RegistryCards::open(const DocumentKey& document, QWidget* parent)
     case static_cast<int>(CardKind::Registration):
         showCard<TfRegCard>(m_data, m_data.state().EditRights.registrationCard, parent, &document);
         return;
+    case static_cast<int>(CardKind::Coupon):
+        showCard<TfCodTalon>(m_data, m_data.state().EditRights.coupon, parent, &document);
+        return;
+    case static_cast<int>(CardKind::Oncology):
+        showCard<TfCancerCard>(m_data, m_data.state().EditRights.oncology, parent, &document);
+        return;
     case static_cast<int>(CardKind::DeathCause):
         showCard<TfDeathCard>(m_data, m_data.state().EditRights.deathCause, parent, &document);
         return;
     }
-    announceCardLater(document.type, parent);
+    noCardFor(document.type);
 }
 
 void RegistryCards::add(int type, QWidget* parent)
@@ -60,16 +66,18 @@ void RegistryCards::add(int type, QWidget* parent)
         return;
     case static_cast<int>(CardKind::Coupon):
         state.MedicalRecordId.reset();
-        break;
+        showCard<TfCodTalon>(m_data, state.EditRights.coupon, parent, nullptr);
+        return;
     case static_cast<int>(CardKind::Oncology):
         state.OncologyRecordId.reset();
-        break;
+        showCard<TfCancerCard>(m_data, state.EditRights.oncology, parent, nullptr);
+        return;
     case static_cast<int>(CardKind::DeathCause):
         state.DeathCauseRecordId.reset();
         showCard<TfDeathCard>(m_data, state.EditRights.deathCause, parent, nullptr);
         return;
     }
-    announceCardLater(type, parent);
+    noCardFor(type);
 }
 
 void RegistryCards::checkErrors(QWidget* parent)

@@ -1,6 +1,6 @@
 #include "TfDeathCard.h"
 
-#include "CardMemo.h"
+#include "cards/CardMemo.h"
 
 #include "cards/CardGrid.h"
 #include "cards/MaskedEdit.h"

@@ -1,6 +1,7 @@
 #include "TfDeathCard.h"
 
-#include "CardMemo.h"
+#include "cards/CardMemo.h"
+#include "cards/DateParts.h"
 
 #include "cards/CardGrid.h"
 #include "cards/MaskedEdit.h"
@@ -8,7 +9,6 @@
 #include "cards/WorkTableModel.h"
 #include "regcard/RegCardChecks.h"
 
-#include "core/Error.h"
 #include "data/DeathCardReads.h"
 #include "data/RegistrationCardReads.h"
 #include "data/TdmData.h"
@@ -79,15 +79,6 @@ QStringList repeated(const QString& type, int count) { return QStringList(count,
 
 QString cellText(const QVariant& cell) { return cell.isNull() ? QString() : cell.toString(); }
 
-/// The day, month and year parts of a "dd.mm.yyyy" text, trimmed.
-struct DateParts {
-    QString year, month, day;
-    explicit DateParts(const QString& text)
-        : year(text.mid(6).trimmed()), month(text.mid(3, 2).trimmed()), day(text.mid(0, 2).trimmed())
-    {
-    }
-};
-
 /// The values of DiagnosisColumns: the code, the parts of @p date ("dd.mm.yyyy") and the text.
 QStringList diagnosisValues(const QString& code, const QString& date, const QString& diagnosis)
 {
@@ -99,15 +90,6 @@ QString diagnosisDate(const DiagnosisData& diagnosis)
 {
     const auto orNull = [](const std::optional<int>& part) { return part ? QVariant(*part) : QVariant(); };
     return regcard::dateText(orNull(diagnosis.foundYear), orNull(diagnosis.foundMonth), orNull(diagnosis.foundDay));
-}
-
-int wholeNumber(const QString& text)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("«%1» не является целым числом.").arg(text.trimmed()));
-    return value;
 }
 
 } // namespace

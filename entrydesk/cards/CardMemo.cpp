@@ -1,4 +1,4 @@
-#include "CardMemo.h"
+#include "cards/CardMemo.h"
 
 #include <QTextCursor>
 

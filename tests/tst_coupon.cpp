@@ -1,0 +1,618 @@
+#include "cardfixture/CardTestSupport.h"
+#include "cardfixture/RegistryRows.h"
+
+#include "cards/CardGrid.h"
+#include "cards/MaskedEdit.h"
+#include "cards/PageFlow.h"
+#include "cards/WorkTableModel.h"
+#include "coupon/CouponChecks.h"
+#include "coupon/TfCodTalon.h"
+
+#include <QLabel>
+#include <QTest>
+
+Q_DECLARE_METATYPE(tolma::entry::coupon::CouponEntries)
+
+using namespace tolma;
+using namespace tolma::test;
+
+namespace {
+
+const qint64 PersonId = ownId(7);
+const qint64 RegistrationId = ownId(8);
+
+const QString Therapist = QStringLiteral("Терапевт");
+const QString Surgeon = QStringLiteral("Хирург-онколог ёж");
+
+const QStringList SnapshotOrder{
+    "meRepYear",   "meExamDate",  "meOrgCode",   "meOrgExtCode", "meRegCard",   "meSurname",       "meMaidenName",
+    "meFirstName", "mePatronymic", "meSex",      "meBirthDate",  "meAddrChang", "meZIP",           "meOblast",
+    "meArea",      "meRural",     "mePlace",     "meTERSON",     "meOKTMO",     "meStreet",        "meHouse",
+    "meCarried",   "meOutReasn",  "meDeathDate", "meDeathReas",  "meExclusionDate", "meExclusionReasn",
+    "meCholLevel", "meHeight",    "meWeight",    "meSmoking",    "meAlcohol",   "meHealthGrp",     "meDisabGrp",
+    "meDisabYear", "meDisabDiag", "meCouncDiag", "meCouncDate",  "meRespons"};
+
+const QStringList WorkTables{entry::work::Insp, entry::work::Diags7, entry::work::Diags8, entry::work::Diags10,
+                             entry::work::Diags11};
+
+/// A registered person with two specialists in the dictionary, and a coupon on the backend.
+struct OpenCoupon {
+    CardDatabase database;
+    CardPrompter prompter;
+    RegistryRows rows{*database.data};
+    std::unique_ptr<entry::TfCodTalon> card;
+
+    explicit OpenCoupon(const QString& backend) : database(backend)
+    {
+        rows.person(PersonId, QStringLiteral("Ёлкина-Щукина"));
+        rows.document(PersonId, 1, QDate(2001, 2, 14), RegistrationId);
+        rows.registration(RegistrationId, 12345678, 4242);
+        for (const auto& [id, name] : {std::pair{3, Therapist}, std::pair{7, Surgeon}})
+            database.data->ExecTableStatement(entry::StatementKind::Insert, QStringLiteral("Специалист"),
+                                              {QStringLiteral("Идентификатор"), QStringLiteral("Наименование")},
+                                              {QString::number(id), name}, {QStringLiteral("n"), QStringLiteral("c")});
+        database.data->state().EditRights.registrationCard = true;
+    }
+
+    void show()
+    {
+        card->resize(1000, 700);
+        card->show();
+        card->activateWindow();
+        QApplication::setActiveWindow(card.get());
+    }
+    void openNew()
+    {
+        card.reset();
+        card = std::make_unique<entry::TfCodTalon>(*database.data);
+        card->InitNewCard(PersonId);
+        show();
+    }
+    void openSaved(int year, int month, int day)
+    {
+        card.reset();
+        card = std::make_unique<entry::TfCodTalon>(*database.data);
+        card->LoadCard(year, month, day, PersonId);
+        show();
+    }
+
+    entry::MaskedEdit* field(const QString& name) const { return card->field(name); }
+    QMap<QString, QString> shownAll() const
+    {
+        QMap<QString, QString> texts;
+        for (const QString& name : SnapshotOrder)
+            texts[name] = field(name)->fieldText();
+        return texts;
+    }
+    void type(const QString& name, const QString& text) const
+    {
+        field(name)->setFocus();
+        // Typing replaces what a free-text field held and overwrites a masked one from its start.
+        if (field(name)->inputMask().isEmpty())
+            field(name)->selectAll();
+        else
+            field(name)->setCursorPosition(0);
+        typeText(field(name), text);
+    }
+    entry::WorkTableModel* model(const char* gridName) const
+    {
+        return card->grid(QString::fromLatin1(gridName))->workModel();
+    }
+    void addRow(const char* gridName, const QVariantList& cells) const
+    {
+        entry::WorkTableModel* m = model(gridName);
+        const int row = m->rowCount();
+        m->appendRow();
+        for (int i = 0; i < cells.size(); ++i)
+            m->setData(m->index(row, i + 1), cells[i]);
+        m->post();
+    }
+    void setCell(const char* gridName, int row, int column, const QVariant& value) const
+    {
+        entry::WorkTableModel* m = model(gridName);
+        m->setData(m->index(row, column), value);
+        m->post();
+    }
+    /// A grid's rows without the row number and (diagnosis grids) the identifier.
+    QList<QVariantList> workRows(const QString& table) const
+    {
+        QList<QVariantList> result;
+        for (const QVariantList& row : database.data->workRows(entry::workTable(table))) {
+            if (table == entry::work::Insp)
+                result << row;
+            else
+                result << row.mid(1, row.size() - 2);
+        }
+        return result;
+    }
+    QMap<QString, QList<QVariantList>> allWorkRows() const
+    {
+        QMap<QString, QList<QVariantList>> result;
+        for (const QString& table : WorkTables)
+            result[table] = workRows(table);
+        return result;
+    }
+    /// Everything a complete examined coupon holds, typed key by key.
+    void fill() const
+    {
+        type(QStringLiteral("meRepYear"), QStringLiteral("2005"));
+        type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
+        type(QStringLiteral("meOrgExtCode"), QStringLiteral("77"));
+        type(QStringLiteral("meAddrChang"), QStringLiteral("2"));
+        type(QStringLiteral("meZIP"), QStringLiteral("243020"));
+        type(QStringLiteral("meOblast"), QStringLiteral("Брянская"));
+        type(QStringLiteral("meArea"), QStringLiteral("Новозыбковский"));
+        type(QStringLiteral("meRural"), QStringLiteral("Ёлкинский"));
+        type(QStringLiteral("mePlace"), QStringLiteral("Ёлкино"));
+        type(QStringLiteral("meTERSON"), QStringLiteral("1234567890123"));
+        type(QStringLiteral("meOKTMO"), QStringLiteral("98765432101"));
+        type(QStringLiteral("meStreet"), QStringLiteral("Щорса"));
+        type(QStringLiteral("meHouse"), QStringLiteral("5, кв. 7"));
+        type(QStringLiteral("meCarried"), QStringLiteral("2"));
+        type(QStringLiteral("meOutReasn"), QStringLiteral("2"));
+        type(QStringLiteral("meExclusionDate"), QStringLiteral("15112005"));
+        type(QStringLiteral("meExclusionReasn"), QStringLiteral("Переезд ёмко"));
+        type(QStringLiteral("meCholLevel"), QStringLiteral(" 512"));
+        type(QStringLiteral("meHeight"), QStringLiteral("172"));
+        type(QStringLiteral("meWeight"), QStringLiteral(" 755"));
+        type(QStringLiteral("meSmoking"), QStringLiteral("3"));
+        type(QStringLiteral("meAlcohol"), QStringLiteral("1"));
+        type(QStringLiteral("meHealthGrp"), QStringLiteral("2"));
+        type(QStringLiteral("meDisabGrp"), QStringLiteral("3"));
+        type(QStringLiteral("meDisabYear"), QStringLiteral("2003"));
+        type(QStringLiteral("meDisabDiag"), QStringLiteral("i10"));
+        type(QStringLiteral("meCouncDiag"), QStringLiteral("c50.1"));
+        type(QStringLiteral("meCouncDate"), QStringLiteral("01062004"));
+        type(QStringLiteral("meRespons"), QStringLiteral("Щукин Ё.Ё."));
+        addRow("dbgInspec", {Therapist, QStringLiteral("12.03.2005")});
+        addRow("dbgInspec", {Surgeon, QStringLiteral("01.02.2005")});
+        addRow("dbgDiags7", {QStringLiteral("I10"), 1, QStringLiteral("Гипертония ёё")});
+        addRow("dbgDiags7", {QStringLiteral("E11"), 2, QStringLiteral("Сахарный диабет")});
+        addRow("dbgDiags8", {QStringLiteral("C44.3"), 2, QStringLiteral("Базалиома"), 2004});
+        addRow("dbgDiags10", {QStringLiteral("I10"), 2, 5, 1, 14});
+        addRow("dbgDiags10", {QStringLiteral("E11"), 1, 6, 4, QVariant()});
+        addRow("dbgDiags11", {QStringLiteral("C50.1"), 4, 1, 3});
+    }
+    QString value(const QString& sql) const { return database.data->Select1Value(sql); }
+    int count(const QString& sql) const { return value(sql).toInt(); }
+    /// Row counts of every table the coupon writes.
+    QList<int> tableCounts() const
+    {
+        QList<int> counts;
+        for (const char* table : {"Медицинское обследование", "Обследование", "Место жительства", "Заболевание",
+                                  "Осмотр", "Физ состояние", "Лечение"})
+            counts << count(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QString::fromUtf8(table)));
+        return counts;
+    }
+};
+
+/// Rows as text; an empty cell and NULL read alike. The specialists' rows
+/// come back in the order of their specialist, the others in their own order.
+QString rowsText(const QString& table, const QList<QVariantList>& rows)
+{
+    QStringList lines;
+    for (const QVariantList& row : rows) {
+        QStringList cells;
+        for (const QVariant& cell : row)
+            cells << cell.toString();
+        lines << cells.join(QLatin1Char('|'));
+    }
+    if (table == entry::work::Insp)
+        lines.sort();
+    return lines.join(QLatin1Char(';'));
+}
+
+bool saved(OpenCoupon& open)
+{
+    const bool result = open.card->SaveCard();
+    if (!result)
+        qWarning() << open.prompter.messages;
+    return result;
+}
+
+} // namespace
+
+class TestCoupon : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newCouponStartsFromThePerson()
+    {
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.openNew();
+        QCOMPARE(open.field("meOrgCode")->fieldText(), QStringLiteral("12345678"));
+        QCOMPARE(open.field("meRegCard")->fieldText().trimmed(), QStringLiteral("4242"));
+        QCOMPARE(open.field("meSurname")->fieldText(), QStringLiteral("Ёлкина-Щукина"));
+        QCOMPARE(open.field("meBirthDate")->fieldText(), QStringLiteral("17.05.1960"));
+        QCOMPARE(open.card->loadedReportingYear(), 0);
+        QCOMPARE(open.card->loadedDate(), (entry::ExaminationDate{}));
+        QVERIFY(!open.card->isModified());
+        for (int section = 0; section <= 11; ++section)
+            QVERIFY(open.card->hasSection(section));
+        const QList<entry::CardPage*> pages = open.card->findChildren<entry::CardPage*>();
+        QCOMPARE(pages.size(), 4);
+        for (const entry::CardPage* page : pages) {
+            for (const QWidget* child : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                QVERIFY2(page->rect().contains(child->geometry()),
+                         qPrintable(page->objectName() + QLatin1Char(' ') + child->objectName()));
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+        }
+    }
+
+    void newYearKeepsAnEmptyPhysicalState_data() { addBackendData(); }
+    void newYearKeepsAnEmptyPhysicalState()
+    {
+        QFETCH(QString, backend);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.type(QStringLiteral("meRepYear"), QStringLiteral("2005"));
+        open.type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
+        QVERIFY(saved(open));
+        const QString stateRows = QStringLiteral("SELECT COUNT(*) FROM \"Физ состояние\" WHERE \"Отчётный год\" = %1");
+        QCOMPARE(open.count(stateRows.arg(2005)), 1);
+        open.openSaved(2005, 4, 3);
+        open.type(QStringLiteral("meRepYear"), QStringLiteral("2006"));
+        QVERIFY(saved(open));
+        QCOMPARE(open.count(stateRows.arg(2006)), 1);
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Физ состояние\"")), 1);
+        // Unchanged year and nothing to hold: the row goes.
+        open.type(QStringLiteral("meRespons"), QStringLiteral("Ёж"));
+        QVERIFY(saved(open));
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Физ состояние\"")), 0);
+    }
+
+    void personWithoutBirthDateCannotBeSaved()
+    {
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.database.data->ExecMyQuery(QStringLiteral("UPDATE \"Человек\" SET \"Дата рождения\" = NULL"), {});
+        open.openNew();
+        open.type(QStringLiteral("meRepYear"), QStringLiteral("2005"));
+        open.type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 1);
+        QVERIFY2(open.prompter.messages.at(0).contains(QStringLiteral("не является датой")),
+                 qPrintable(open.prompter.messages.at(0)));
+        QCOMPARE(open.tableCounts(), (QList<int>{0, 1, 0, 0, 0, 0, 0}));
+        QVERIFY(!open.database.data->state().MedicalRecordId);
+    }
+
+    void saveAndLoad_data() { addBackendData(); }
+    void saveAndLoad()
+    {
+        QFETCH(QString, backend);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.fill();
+        QVERIFY(saved(open));
+        QVERIFY(!open.card->isModified());
+        QVERIFY(open.database.data->state().MedicalRecordId.value_or(0) > (qint64(1) << 53));
+        QVERIFY(open.value(QStringLiteral("SELECT MIN(\"Идентификатор\") FROM \"Заболевание\"")).toLongLong()
+                > (qint64(1) << 53));
+        QCOMPARE(open.card->loadedReportingYear(), 2005);
+        // VI two, VII one, VIII two single rows, IX two, X one.
+        QCOMPARE(open.tableCounts(), (QList<int>{1, 2, 1, 8, 2, 1, 3}));
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Подтип обследования\" = 5 "
+                                           "AND \"Год снятия\" = 2004 AND \"Дата выявления Год\" = 2005")),
+                 1);
+        QCOMPARE(open.value(QStringLiteral("SELECT \"Дополнительный код ОКПО\" FROM \"Учёт\"")), QStringLiteral("77"));
+        const QMap<QString, QString> typed = open.shownAll();
+        const auto grids = open.allWorkRows();
+        QCOMPARE(typed.value("meDisabDiag").trimmed(), QStringLiteral("I10"));
+        QCOMPARE(typed.value("meOblast"), QStringLiteral("БРЯНСКАЯ"));
+
+        open.openSaved(2005, 4, 3);
+        const QMap<QString, QString> loaded = open.shownAll();
+        for (const QString& name : SnapshotOrder)
+            QCOMPARE(name + QLatin1Char('=') + loaded.value(name), name + QLatin1Char('=') + typed.value(name));
+        QCOMPARE(open.allWorkRows(), grids);
+        QCOMPARE(grids.value(entry::work::Insp).size(), 2);
+        QCOMPARE(open.card->loadedReportingYear(), 2005);
+        QVERIFY(!open.card->isModified());
+    }
+
+    void editingGridsLeavesNoRowsBehind_data() { addBackendData(); }
+    void editingGridsLeavesNoRowsBehind()
+    {
+        QFETCH(QString, backend);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.fill();
+        QVERIFY(saved(open));
+        open.openSaved(2005, 4, 3);
+        // Each grid: one row removed, one changed, one added.
+        open.model("dbgInspec")->deleteRow(0);
+        open.setCell("dbgInspec", 0, 2, QStringLiteral("28.12.2005"));
+        open.addRow("dbgInspec", {Therapist, QStringLiteral("30.06.2005")});
+        open.model("dbgDiags7")->deleteRow(1);
+        open.setCell("dbgDiags7", 0, 3, QStringLiteral("Гипертония Ё"));
+        open.addRow("dbgDiags7", {QStringLiteral("J45"), 1, QStringLiteral("Астма")});
+        open.model("dbgDiags8")->deleteRow(0);
+        open.addRow("dbgDiags8", {QStringLiteral("K29"), 3, QStringLiteral("Гастрит"), 2005});
+        open.model("dbgDiags10")->deleteRow(0);
+        open.setCell("dbgDiags10", 0, 5, 21);
+        open.addRow("dbgDiags10", {QStringLiteral("J45"), 3, 2, 2, 7});
+        open.model("dbgDiags11")->deleteRow(0);
+        open.addRow("dbgDiags11", {QStringLiteral("K29"), 7, 6, 4});
+        open.addRow("dbgDiags11", {QStringLiteral("J45"), 1, QVariant(), 1});
+        QVERIFY(open.card->isModified());
+        const auto edited = open.allWorkRows();
+        QVERIFY(saved(open));
+        QCOMPARE(open.tableCounts(), (QList<int>{1, 2, 1, 9, 2, 1, 4}));
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Лечение\" WHERE \"Идентификатор уровня учреждения\" "
+                                           "IS NULL AND \"Проведение лечения\" = 0")),
+                 1);
+        open.openSaved(2005, 4, 3);
+        for (const QString& table : WorkTables)
+            QCOMPARE(table + QLatin1Char(' ') + rowsText(table, open.workRows(table)),
+                     table + QLatin1Char(' ') + rowsText(table, edited.value(table)));
+        QCOMPARE(open.workRows(entry::work::Diags10).value(0).value(4), QVariant(21));
+
+        // Emptied grids leave nothing behind.
+        for (const char* name : {"dbgInspec", "dbgDiags7", "dbgDiags8", "dbgDiags10", "dbgDiags11"})
+            while (open.model(name)->rowCount() > 0)
+                open.model(name)->deleteRow(0);
+        QVERIFY(saved(open));
+        QCOMPARE(open.tableCounts(), (QList<int>{1, 2, 1, 2, 0, 1, 0}));
+    }
+
+    void yearAndDateChangesRewriteTheDocument_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("countSql");
+        QTest::addColumn<int>("count");
+        const auto add = [&](const char* name, const char* field, const char* typed, const char* sql, int count) {
+            for (const QString& backend : backendNames())
+                QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromUtf8(name)))
+                    << backend << QString::fromLatin1(field) << QString::fromLatin1(typed) << QString::fromUtf8(sql)
+                    << count;
+        };
+        add("a new year dates VI, VII, IX and X", "meRepYear", "2006",
+            "SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Дата выявления Год\" = 2006", 6);
+        add("a new year keeps the physical state", "meRepYear", "2006",
+            "SELECT COUNT(*) FROM \"Физ состояние\" WHERE \"Отчётный год\" = 2006", 1);
+        add("a new date leaves nothing under the old one", "meExamDate", "03042006",
+            "SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Дата обследования Год\" = 2005", 0);
+        add("a new date moves every diagnosis", "meExamDate", "03042006",
+            "SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Дата обследования Год\" = 2006", 9);
+        add("a new date keeps the treatments", "meExamDate", "03042006", "SELECT COUNT(*) FROM \"Лечение\"", 3);
+        add("a new date keeps the inspections", "meExamDate", "03042006", "SELECT COUNT(*) FROM \"Осмотр\"", 2);
+        add("a new date keeps one document", "meExamDate", "03042006",
+            "SELECT COUNT(*) FROM \"Обследование\" WHERE \"Тип обследования\" = 2", 1);
+        add("a new date keeps one record", "meExamDate", "03042006",
+            "SELECT COUNT(*) FROM \"Медицинское обследование\"", 1);
+        add("a cleared cause of death drops its row", "meDeathReas", "     ",
+            "SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Подтип обследования\" = 1", 0);
+        add("a cause of death is written with its date", "meDeathReas", "i21",
+            "SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Подтип обследования\" = 1 AND \"Код заболевания\" = 'I21' "
+            "AND \"Дата выявления Год\" = 2005 AND \"Дата выявления День\" = 9",
+            1);
+    }
+    void yearAndDateChangesRewriteTheDocument()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, countSql);
+        QFETCH(int, count);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.fill();
+        open.type(QStringLiteral("meDeathDate"), QStringLiteral("09122005"));
+        open.type(QStringLiteral("meDeathReas"), QStringLiteral("i25"));
+        QVERIFY(saved(open));
+        open.openSaved(2005, 4, 3);
+        if (typed.trimmed().isEmpty()) {
+            open.field(field)->setFieldText(typed);
+            open.field(QStringLiteral("meDeathDate"))->setFieldText(QStringLiteral("  .  .    "));
+        } else {
+            open.type(field, typed);
+        }
+        QVERIFY(open.card->isModified());
+        QVERIFY(saved(open));
+        QCOMPARE(open.count(countSql), count);
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Человек\"")), 1);
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<entry::coupon::CouponEntries>("entries");
+        QTest::addColumn<QStringList>("failures");
+        const QString notExamined = QStringLiteral("обследование не проводилось, но введены данные разделов IV, V, VI, "
+                                                   "VII, IX или X, либо стр. 1 раздела VIII");
+        const QString noAddressFlag = QStringLiteral("обследование проводилось, но нет признака смены места жительства");
+        const QString addressGiven = QStringLiteral("место жительства не изменилось, но указан адрес");
+        const QString deathCode = QStringLiteral("указан год смерти, но не указан код причины смерти (раздел III)");
+        const QString disabilityCode =
+            QStringLiteral("указан год установления инвалидности, но не указан код диагноза (раздел VIII)");
+        const QString councilCode = QStringLiteral("указан год заключения ЭС, но не указан код диагноза (раздел VIII)");
+        const QString blankDate = QStringLiteral("  .  .    ");
+        const QString blankCode = QStringLiteral("     ");
+        const QStringList blankExamination{QStringLiteral("  ,  "), QStringLiteral("   "), QStringLiteral("   , "),
+                                           QStringLiteral(" "),     QStringLiteral(" "),   QStringLiteral(" ")};
+        const auto entries = [&](const QString& carried, const QString& changed) {
+            entry::coupon::CouponEntries e;
+            e.carried = carried;
+            e.addressChanged = changed;
+            e.deathDate = blankDate;
+            e.deathCause = blankCode;
+            e.disabilityYear = QStringLiteral("    ");
+            e.disabilityCode = blankCode;
+            e.councilDate = blankDate;
+            e.councilCode = blankCode;
+            e.examinationFields = blankExamination;
+            return e;
+        };
+        QTest::newRow("examined, complete") << entries("2", "2") << QStringList();
+        QTest::newRow("not examined, nothing else") << entries("1", " ") << QStringList();
+        auto e = entries("1", "1");
+        e.oblast = QStringLiteral("БРЯНСКАЯ");
+        QTest::newRow("unchanged address with region alone") << e << QStringList();
+        e.place = QStringLiteral("ЁЛКИНО");
+        QTest::newRow("unchanged address with region and place") << e << QStringList{addressGiven};
+        e = entries("1", "1");
+        e.gridRowsEntered = true;
+        QTest::newRow("not examined with a grid row") << e << QStringList{notExamined};
+        for (int i = 0; i < blankExamination.size(); ++i) {
+            e = entries("1", "1");
+            e.examinationFields[i] = i == 0 ? QStringLiteral(" 5,12") : QStringLiteral("2");
+            QTest::newRow(qPrintable(QStringLiteral("not examined with field %1").arg(i))) << e << QStringList{notExamined};
+        }
+        QTest::newRow("examined without address flag") << entries("2", " ") << QStringList{noAddressFlag};
+        e = entries("2", "2");
+        e.deathDate = QStringLiteral("  .  .2005");
+        QTest::newRow("death year without cause") << e << QStringList{deathCode};
+        e.deathCause = QStringLiteral("I21  ");
+        QTest::newRow("death year with cause") << e << QStringList();
+        e = entries("2", "2");
+        e.deathDate = QStringLiteral("09.12.    ");
+        QTest::newRow("death day without year needs no cause") << e << QStringList();
+        e = entries("2", "2");
+        e.disabilityYear = QStringLiteral("2003");
+        QTest::newRow("disability year without code") << e << QStringList{disabilityCode};
+        e = entries("2", "2");
+        e.councilDate = QStringLiteral("01.06.2004");
+        QTest::newRow("council date without code") << e << QStringList{councilCode};
+        e = entries("1", "1");
+        e.gridRowsEntered = true;
+        e.oblast = QStringLiteral("Б");
+        e.place = QStringLiteral("Ё");
+        e.deathDate = QStringLiteral("  .  .2005");
+        e.disabilityYear = QStringLiteral("2003");
+        e.councilDate = QStringLiteral("  .  .2004");
+        QTest::newRow("everything at once")
+            << e << QStringList{notExamined, addressGiven, deathCode, disabilityCode, councilCode};
+    }
+    void checks()
+    {
+        QFETCH(entry::coupon::CouponEntries, entries);
+        QFETCH(QStringList, failures);
+        QCOMPARE(entry::coupon::couponFailures(entries), failures);
+    }
+
+    void notExaminedWithSpecialistFailsInTheWindow()
+    {
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.openNew();
+        open.type(QStringLiteral("meRepYear"), QStringLiteral("2005"));
+        open.type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
+        open.type(QStringLiteral("meCarried"), QStringLiteral("1"));
+        open.type(QStringLiteral("meOutReasn"), QStringLiteral("1"));
+        open.type(QStringLiteral("meZIP"), QStringLiteral("243020"));
+        QVERIFY(saved(open));
+        open.addRow("dbgInspec", {Therapist, QStringLiteral("12.03.2005")});
+        open.prompter.messages.clear();
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages,
+                 QStringList{QStringLiteral("Форма не может быть сохранена по следующим причинам:\n\r  - обследование не "
+                                            "проводилось, но введены данные разделов IV, V, VI, VII, IX или X, либо "
+                                            "стр. 1 раздела VIII")});
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Осмотр\"")), 0);
+    }
+
+    void failedSaveChangesNothing_data() { addBackendData(); }
+    void failedSaveChangesNothing()
+    {
+        QFETCH(QString, backend);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.fill();
+        // Refused at the document row, after the coupon record was written.
+        open.field(QStringLiteral("meExamDate"))->setFieldText(QStringLiteral("30.02.2005"));
+        QVERIFY(!open.card->SaveCard());
+        // The personal-data question (a new additional code), then the refusal.
+        QCOMPARE(open.prompter.messages.size(), 2);
+        QVERIFY2(open.prompter.messages.at(1).contains(QStringLiteral("0, XI")), qPrintable(open.prompter.messages.at(1)));
+        QVERIFY(!open.database.data->state().MedicalRecordId);
+        QCOMPARE(open.tableCounts(), (QList<int>{0, 1, 0, 0, 0, 0, 0}));
+        QVERIFY(open.card->isModified());
+
+        open.field(QStringLiteral("meExamDate"))->setFieldText(QStringLiteral("03.04.2005"));
+        QVERIFY(saved(open));
+        const QList<int> stored = open.tableCounts();
+        // A stored coupon refused late, at a treatment without its organisation type, keeps every row.
+        open.openSaved(2005, 4, 3);
+        open.type(QStringLiteral("meSurname"), QStringLiteral("Щукина"));
+        open.model("dbgInspec")->deleteRow(0);
+        open.addRow("dbgDiags11", {QStringLiteral("J45"), QVariant(), 1, 1});
+        open.prompter.messages.clear();
+        open.prompter.answer = true;
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 2);
+        QVERIFY2(open.prompter.messages.at(1).contains(QStringLiteral("РАЗДЕЛЕ X")), qPrintable(open.prompter.messages.at(1)));
+        QCOMPARE(open.tableCounts(), stored);
+        QCOMPARE(open.value(QStringLiteral("SELECT \"Фамилия\" FROM \"Человек\"")), QStringLiteral("Ёлкина-Щукина"));
+        QVERIFY(open.database.data->state().MedicalRecordId);
+    }
+
+    void secondCouponOnTheSameDateIsRefused_data() { addBackendData(); }
+    void secondCouponOnTheSameDateIsRefused()
+    {
+        QFETCH(QString, backend);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.fill();
+        QVERIFY(saved(open));
+        const QList<int> stored = open.tableCounts();
+        const QString record = open.value(QStringLiteral("SELECT \"Идентификатор МО\" FROM \"Обследование\" "
+                                                         "WHERE \"Тип обследования\" = 2"));
+        open.openNew();
+        open.type(QStringLiteral("meRepYear"), QStringLiteral("2006"));
+        open.type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
+        open.prompter.messages.clear();
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 1);
+        QCOMPARE(open.tableCounts(), stored);
+        QCOMPARE(open.value(QStringLiteral("SELECT \"Идентификатор МО\" FROM \"Обследование\" "
+                                           "WHERE \"Тип обследования\" = 2")),
+                 record);
+    }
+
+    void personalDataAskFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no writes nothing") << false;
+        QTest::newRow("yes corrects the person") << true;
+    }
+    void personalDataAskFirst()
+    {
+        QFETCH(bool, answer);
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.openNew();
+        open.fill();
+        open.type(QStringLiteral("meSurname"), QStringLiteral("Щукина-Ёлкина"));
+        open.prompter.answer = answer;
+        QCOMPARE(open.card->SaveCard(), answer);
+        QCOMPARE(open.prompter.messages,
+                 QStringList{QStringLiteral("Внимание!\n\rИзменения персональных данных, внесённые в разделы 0 и I, "
+                                            "отразятся на всех заполненных формах КВИЛ на данное лицо!\n\rСохранить "
+                                            "внесённые изменения?")});
+        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Медицинское обследование\"")), answer ? 1 : 0);
+        QCOMPARE(open.value(QStringLiteral("SELECT \"Фамилия\" FROM \"Человек\"")),
+                 answer ? QStringLiteral("ЩУКИНА-ЁЛКИНА") : QStringLiteral("Ёлкина-Щукина"));
+        QCOMPARE(open.card->isModified(), !answer);
+    }
+
+    void cancelRestoresFieldsAndGrids()
+    {
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.openNew();
+        open.fill();
+        QVERIFY(saved(open));
+        open.openSaved(2005, 4, 3);
+        const auto fields = open.shownAll();
+        const auto grids = open.allWorkRows();
+        open.type(QStringLiteral("meHeight"), QStringLiteral("180"));
+        open.model("dbgDiags7")->deleteRow(0);
+        open.addRow("dbgInspec", {Therapist, QStringLiteral("30.06.2005")});
+        open.card->tbCancelClick();
+        QCOMPARE(open.shownAll(), fields);
+        QCOMPARE(open.allWorkRows(), grids);
+        QVERIFY(!open.card->isModified());
+    }
+};
+
+QTEST_MAIN(TestCoupon)
+#include "tst_coupon.moc"
