@@ -63,7 +63,7 @@ private:
     bool changedSinceSnapshot(const QStringList& names) const;
 
     void writeRecord(qint64 record);
-    void writeIdentification(qint64 person);
+    void writeIdentification();
     void writeAddress(const DocumentKey& key);
     /// One diagnosis row of a single-row section: deleted when @p keep is false.
     void writeSingleDiagnosis(const DocumentKey& key, int subtype, bool keep, const QString& code, const QString& date);

@@ -175,7 +175,7 @@ void TfCodTalon::writeRecord(qint64 record)
                           repeated(QStringLiteral("n"), 8) << QStringLiteral("c"), byIdentifier(record));
 }
 
-void TfCodTalon::writeIdentification(qint64 person)
+void TfCodTalon::writeIdentification()
 {
     const auto v = [this](const char* name) { return field(QString::fromLatin1(name))->value(); };
     const ProgramState& state = data().state();
@@ -372,7 +372,7 @@ void TfCodTalon::writeCard(SaveAttempt& attempt)
                           repeated(QStringLiteral("n"), 6) << QStringLiteral("c"), loadedDocument);
 
     attempt.writingSections({QStringLiteral("0"), QStringLiteral("I")});
-    writeIdentification(person);
+    writeIdentification();
     attempt.writingSection(QStringLiteral("I"));
     if (changedSinceSnapshot({QStringLiteral("meSurname"), QStringLiteral("meMaidenName"), QStringLiteral("meFirstName"),
                               QStringLiteral("mePatronymic"), QStringLiteral("meSex"), QStringLiteral("meBirthDate")}))

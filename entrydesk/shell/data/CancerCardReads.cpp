@@ -9,19 +9,6 @@ namespace tolma::entry::cancercard {
 
 namespace {
 
-QList<QVariantList> allRows(TdmData& data, const QString& sql, const db::Binds& binds, int columns)
-{
-    QSqlQuery& query = data.OpenMiscQuery(sql, binds);
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << query.value(i);
-        rows << row;
-    }
-    return rows;
-}
-
 QString shown(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 
 const QString ClinicColumns = QStringLiteral(
@@ -42,8 +29,7 @@ constexpr int StudyYear = 18, StudyMonth = 19, StudyDay = 20;
 
 std::optional<int> readRepeatFlag(TdmData& data, qint64 record)
 {
-    const QList<QVariantList> rows = allRows(
-        data, QStringLiteral("SELECT \"Признак повторности\" FROM \"Онкологическое обследование\" WHERE \"Идентификатор\" = :id"),
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Признак повторности\" FROM \"Онкологическое обследование\" WHERE \"Идентификатор\" = :id"),
         {{QStringLiteral("id"), record}}, 1);
     if (rows.isEmpty() || rows.first().first().isNull())
         return std::nullopt;
@@ -52,9 +38,7 @@ std::optional<int> readRepeatFlag(TdmData& data, qint64 record)
 
 std::optional<QStringList> readTumourClinic(TdmData& data, qint64 disease)
 {
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT %1 FROM \"Клиника опухоли\" WHERE \"Идентификатор заболевания\" = :disease").arg(ClinicColumns),
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT %1 FROM \"Клиника опухоли\" WHERE \"Идентификатор заболевания\" = :disease").arg(ClinicColumns),
         {{QStringLiteral("disease"), disease}}, ClinicColumnCount);
     if (rows.isEmpty())
         return std::nullopt;
@@ -71,8 +55,7 @@ std::optional<QStringList> readTumourClinic(TdmData& data, qint64 disease)
 QList<QVariantList> readTreatmentResults(TdmData& data, const DocumentKey& key)
 {
     const Condition where = DocumentKeyCondition(key);
-    return allRows(data,
-                   QStringLiteral("SELECT \"Отчётный год\", \"Идентификатор шифра состояния\", \"Клиническая группа\", "
+    return data.SelectRows(QStringLiteral("SELECT \"Отчётный год\", \"Идентификатор шифра состояния\", \"Клиническая группа\", "
                                   "\"Идентификатор группы инвалидности\" FROM \"Физ состояние\" WHERE ")
                        + where.sql + QStringLiteral(" ORDER BY \"Отчётный год\""),
                    where.binds, 4);
@@ -80,9 +63,7 @@ QList<QVariantList> readTreatmentResults(TdmData& data, const DocumentKey& key)
 
 QList<QVariantList> readTreatments(TdmData& data, qint64 disease)
 {
-    const QList<QVariantList> stored = allRows(
-        data,
-        QStringLiteral("SELECT \"Дата начала Год\", \"Дата начала Месяц\", \"Дата начала День\", \"Дата окончания Год\", "
+    const QList<QVariantList> stored = data.SelectRows(QStringLiteral("SELECT \"Дата начала Год\", \"Дата начала Месяц\", \"Дата начала День\", \"Дата окончания Год\", "
                        "\"Дата окончания Месяц\", \"Дата окончания День\", \"Идентификатор вида лечения\" "
                        "FROM \"Лечение опухоли\" WHERE \"Идентификатор заболевания\" = :disease "
                        "ORDER BY \"Дата начала Год\", \"Дата начала Месяц\", \"Дата начала День\""),

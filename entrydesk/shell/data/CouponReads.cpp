@@ -9,19 +9,6 @@ namespace tolma::entry::coupon {
 
 namespace {
 
-QList<QVariantList> allRows(TdmData& data, const QString& sql, const db::Binds& binds, int columns)
-{
-    QSqlQuery& query = data.OpenMiscQuery(sql, binds);
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << query.value(i);
-        rows << row;
-    }
-    return rows;
-}
-
 QString plain(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
 
 /// A stored decimal as a "!99,99"-style field shows it: the whole part
@@ -37,9 +24,7 @@ QString decimalText(const QVariant& value, int wholeDigits, int fractionDigits)
 QList<QVariantList> diagnosisRows(TdmData& data, const DocumentKey& key, int first, int last, const QString& extra)
 {
     const Condition where = SubtypesCondition(key, first, last);
-    const QList<QVariantList> stored = allRows(
-        data,
-        QStringLiteral("SELECT \"Код заболевания\", \"Подтип обследования\", \"Текст диагноза\", %1, \"Идентификатор\" "
+    const QList<QVariantList> stored = data.SelectRows(QStringLiteral("SELECT \"Код заболевания\", \"Подтип обследования\", \"Текст диагноза\", %1, \"Идентификатор\" "
                        "FROM \"Заболевание\" WHERE ")
                 .arg(extra)
             + where.sql + QStringLiteral(" ORDER BY \"Идентификатор\""),
@@ -63,9 +48,7 @@ Condition SubtypesCondition(const DocumentKey& key, int first, int last)
 
 std::optional<QStringList> readCouponRecord(TdmData& data, qint64 record)
 {
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT \"Отчётный год\", \"Изменение места жительства\", \"Проведение обследования\", "
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Отчётный год\", \"Изменение места жительства\", \"Проведение обследования\", "
                        "\"Идентификатор причины снятия с учёта\", \"Дата исключения Год\", \"Дата исключения Месяц\", "
                        "\"Дата исключения День\", \"Основание исключения из регистра\" "
                        "FROM \"Медицинское обследование\" WHERE \"Идентификатор\" = :id"),
@@ -79,9 +62,7 @@ std::optional<QStringList> readCouponRecord(TdmData& data, qint64 record)
 
 QList<QVariantList> readInspections(TdmData& data, qint64 record)
 {
-    const QList<QVariantList> stored = allRows(
-        data,
-        QStringLiteral("SELECT o.\"Идентификатор специалиста\", s.\"Наименование\", o.\"Дата осмотра Год\", "
+    const QList<QVariantList> stored = data.SelectRows(QStringLiteral("SELECT o.\"Идентификатор специалиста\", s.\"Наименование\", o.\"Дата осмотра Год\", "
                        "o.\"Дата осмотра Месяц\", o.\"Дата осмотра День\" FROM \"Осмотр\" o JOIN \"Специалист\" s "
                        "ON s.\"Идентификатор\" = o.\"Идентификатор специалиста\" WHERE o.\"Идентификатор МО\" = :record "
                        "ORDER BY o.\"Идентификатор специалиста\""),
@@ -97,9 +78,7 @@ std::optional<QStringList> readPhysicalState(TdmData& data, const DocumentKey& k
     Condition where = DocumentKeyCondition(key);
     where.sql += QStringLiteral(" AND \"Отчётный год\" = :reportingYear");
     where.binds.insert(QStringLiteral("reportingYear"), reportingYear);
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT \"Уровень холестерина\", \"Рост\", \"Вес\", \"Идентификатор курения\", "
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Уровень холестерина\", \"Рост\", \"Вес\", \"Идентификатор курения\", "
                        "\"Идентификатор употребления алкоголя\", \"Группа здоровья\", "
                        "\"Идентификатор группы инвалидности\" FROM \"Физ состояние\" WHERE ")
             + where.sql,
@@ -128,9 +107,7 @@ QList<QVariantList> readMedicalCare(TdmData& data, const DocumentKey& key, bool 
 {
     Condition where = SubtypesCondition(key, 9, 9);
     where.binds.insert(QStringLiteral("given"), given ? 1 : 0);
-    const QList<QVariantList> stored = allRows(
-        data,
-        QStringLiteral("SELECT z.\"Код заболевания\", l.\"Идентификатор типа учреждения\", "
+    const QList<QVariantList> stored = data.SelectRows(QStringLiteral("SELECT z.\"Код заболевания\", l.\"Идентификатор типа учреждения\", "
                        "l.\"Идентификатор уровня учреждения\", l.\"Идентификатор типа лечения\", l.\"Длительность\", "
                        "z.\"Идентификатор\" FROM \"Заболевание\" z JOIN \"Лечение\" l "
                        "ON l.\"Идентификатор заболевания\" = z.\"Идентификатор\" WHERE l.\"Проведение лечения\" = :given "

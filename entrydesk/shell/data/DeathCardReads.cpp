@@ -11,19 +11,6 @@ namespace {
 
 constexpr int FirstInjury = 9, LastInjury = 14;
 
-QList<QVariantList> allRows(TdmData& data, const QString& sql, const db::Binds& binds, int columns)
-{
-    QSqlQuery& query = data.OpenMiscQuery(sql, binds);
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << query.value(i);
-        rows << row;
-    }
-    return rows;
-}
-
 const QString RecordColumns = QStringLiteral(
     "\"Использовалась запись акта о смерти ЗАГС\", \"Использовалось медицинское свидетельство о смерти\", "
     "\"Использовалась медицинская карта амбулаторного больного\", "
@@ -40,9 +27,7 @@ constexpr int RecordColumnCount = 16;
 
 std::optional<qint64> readRegistrationRecord(TdmData& data, qint64 person)
 {
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT \"Идентификатор учёта\" FROM \"Обследование\" WHERE \"Идентификатор человека\" = :person "
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Идентификатор учёта\" FROM \"Обследование\" WHERE \"Идентификатор человека\" = :person "
                        "AND \"Тип обследования\" = 1 AND \"Идентификатор учёта\" IS NOT NULL "
                        "ORDER BY \"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\""),
         {{QStringLiteral("person"), person}}, 1);
@@ -54,8 +39,7 @@ std::optional<qint64> readRegistrationRecord(TdmData& data, qint64 person)
 std::optional<QStringList> readDeathRecord(TdmData& data, qint64 record)
 {
     const QList<QVariantList> rows =
-        allRows(data,
-                QStringLiteral("SELECT %1 FROM \"Исследование причин смерти\" WHERE \"Идентификатор\" = :id").arg(RecordColumns),
+        data.SelectRows(QStringLiteral("SELECT %1 FROM \"Исследование причин смерти\" WHERE \"Идентификатор\" = :id").arg(RecordColumns),
                 {{QStringLiteral("id"), record}}, RecordColumnCount);
     if (rows.isEmpty())
         return std::nullopt;
@@ -68,9 +52,7 @@ std::optional<QStringList> readDeathRecord(TdmData& data, qint64 record)
 QList<QVariantList> readEarlierDiseases(TdmData& data, const DocumentKey& key)
 {
     const Condition where = SectionCondition(key, 4);
-    const QList<QVariantList> stored = allRows(
-        data,
-        QStringLiteral("SELECT \"Текст диагноза\", \"Код заболевания\", \"Дата выявления Год\", \"Дата выявления Месяц\", "
+    const QList<QVariantList> stored = data.SelectRows(QStringLiteral("SELECT \"Текст диагноза\", \"Код заболевания\", \"Дата выявления Год\", \"Дата выявления Месяц\", "
                        "\"Дата выявления День\", \"Идентификатор\" FROM \"Заболевание\" WHERE ")
             + where.sql + QStringLiteral(" ORDER BY \"Идентификатор\""),
         where.binds, 6);
@@ -83,8 +65,7 @@ QList<QVariantList> readEarlierDiseases(TdmData& data, const DocumentKey& key)
 QList<QVariantList> readContributingConditions(TdmData& data, const DocumentKey& key)
 {
     const Condition where = SectionCondition(key, 8);
-    return allRows(data,
-                   QStringLiteral("SELECT NULL, \"Текст диагноза\", \"Код заболевания\", \"Идентификатор\" "
+    return data.SelectRows(QStringLiteral("SELECT NULL, \"Текст диагноза\", \"Код заболевания\", \"Идентификатор\" "
                                   "FROM \"Заболевание\" WHERE ")
                        + where.sql + QStringLiteral(" ORDER BY \"Идентификатор\""),
                    where.binds, 4);
@@ -92,9 +73,7 @@ QList<QVariantList> readContributingConditions(TdmData& data, const DocumentKey&
 
 std::optional<Injury> readInjury(TdmData& data, qint64 person)
 {
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT \"Подтип обследования\", \"Код заболевания\" FROM \"Заболевание\" "
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Подтип обследования\", \"Код заболевания\" FROM \"Заболевание\" "
                        "WHERE \"Идентификатор человека\" = :person AND \"Тип обследования\" = 5 "
                        "AND \"Подтип обследования\" BETWEEN :first AND :last"),
         {{QStringLiteral("person"), person}, {QStringLiteral("first"), FirstInjury}, {QStringLiteral("last"), LastInjury}},

@@ -8,19 +8,6 @@ namespace tolma::entry::regcard {
 
 namespace {
 
-QList<QVariantList> allRows(TdmData& data, const QString& sql, const db::Binds& binds, int columns)
-{
-    QSqlQuery& query = data.OpenMiscQuery(sql, binds);
-    QList<QVariantList> rows;
-    while (query.next()) {
-        QVariantList row;
-        for (int i = 0; i < columns; ++i)
-            row << query.value(i);
-        rows << row;
-    }
-    return rows;
-}
-
 QString part(const QVariant& value, int width)
 {
     return value.isNull() ? QString(width, QLatin1Char(' '))
@@ -61,9 +48,7 @@ QString doseFieldText(const QVariant& dose)
 std::optional<IdentityDocument> readIdentityDocument(TdmData& data, const DocumentKey& key)
 {
     const Condition where = DocumentKeyCondition(key);
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT \"Идентификатор типа удостоверения\", \"Серия\", \"Номер\", \"Выдавший орган\", "
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Идентификатор типа удостоверения\", \"Серия\", \"Номер\", \"Выдавший орган\", "
                        "\"Дата выдачи Год\", \"Дата выдачи Месяц\", \"Дата выдачи День\" "
                        "FROM \"Удостоверение личности\" WHERE ")
             + where.sql,
@@ -79,8 +64,7 @@ std::optional<IdentityDocument> readIdentityDocument(TdmData& data, const Docume
 
 QList<QVariantList> readCategories(TdmData& data, qint64 registration)
 {
-    return allRows(data,
-                   QStringLiteral("SELECT k.\"Идентификатор категории\", d.\"Наименование\", k.\"Серия удостоверения\", "
+    return data.SelectRows(QStringLiteral("SELECT k.\"Идентификатор категории\", d.\"Наименование\", k.\"Серия удостоверения\", "
                                   "k.\"Номер удостоверения\", k.\"Идентификатор поколения\" "
                                   "FROM \"Категоризация\" k JOIN \"Категория учёта\" d "
                                   "ON d.\"Идентификатор\" = k.\"Идентификатор категории\" "
@@ -93,9 +77,7 @@ QList<QVariantList> readDoseRows(TdmData& data, const DocumentKey& key, int subt
     const Condition where = SectionCondition(key, subtype);
     const QString last = subtype == 3 ? QStringLiteral("\"Идентификатор категории\"")
                                       : QStringLiteral("\"Идентификатор типа метода оценки\"");
-    const QList<QVariantList> stored = allRows(
-        data,
-        QStringLiteral("SELECT %1, \"Единица измерения текстом\", \"Оценившая организация\", %2 FROM \"Доза\" WHERE ")
+    const QList<QVariantList> stored = data.SelectRows(QStringLiteral("SELECT %1, \"Единица измерения текстом\", \"Оценившая организация\", %2 FROM \"Доза\" WHERE ")
                 .arg(DoseColumns, last)
             + where.sql,
         where.binds, 10);
@@ -114,9 +96,7 @@ QList<QVariantList> readDoseRows(TdmData& data, const DocumentKey& key, int subt
 std::optional<QStringList> readTotalDose(TdmData& data, const DocumentKey& key)
 {
     const Condition where = SectionCondition(key, 2);
-    const QList<QVariantList> rows = allRows(
-        data,
-        QStringLiteral("SELECT %1, \"Идентификатор кода единицы измерения\" FROM \"Доза\" WHERE ").arg(DoseColumns)
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT %1, \"Идентификатор кода единицы измерения\" FROM \"Доза\" WHERE ").arg(DoseColumns)
             + where.sql,
         where.binds, 8);
     if (rows.isEmpty())
@@ -129,8 +109,7 @@ std::optional<QStringList> readTotalDose(TdmData& data, const DocumentKey& key)
 QList<QVariantList> readDiseases(TdmData& data, const DocumentKey& key)
 {
     const Condition where = SectionCondition(key, 1);
-    return allRows(data,
-                   QStringLiteral("SELECT NULL, \"Код заболевания\", \"Идентификатор\" FROM \"Заболевание\" WHERE ") + where.sql
+    return data.SelectRows(QStringLiteral("SELECT NULL, \"Код заболевания\", \"Идентификатор\" FROM \"Заболевание\" WHERE ") + where.sql
                        + QStringLiteral(" ORDER BY \"Идентификатор\""),
                    where.binds, 3);
 }

@@ -32,6 +32,19 @@ int SqlSession::ExecMyQuery(const QString& sql, const db::Binds& binds)
     return db().exec(sql, binds);
 }
 
+QList<QVariantList> SqlSession::SelectRows(const QString& sql, const db::Binds& binds, int columns)
+{
+    QSqlQuery& query = OpenMiscQuery(sql, binds);
+    QList<QVariantList> rows;
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
 int SqlSession::CountRows(const QString& sql, const db::Binds& binds)
 {
     QSqlQuery rows = db().query(sql, binds);

@@ -24,6 +24,8 @@ public:
     QString Select1Value(const QString& sql, const db::Binds& binds = {});
     /// Executes a statement without rows; returns the rows affected.
     int ExecMyQuery(const QString& sql, const db::Binds& binds = {});
+    /// Every row of a reading statement, its first @p columns values each.
+    QList<QVariantList> SelectRows(const QString& sql, const db::Binds& binds, int columns);
     /// The number of rows the statement returns.
     int CountRows(const QString& sql, const db::Binds& binds = {});
 

@@ -48,6 +48,10 @@ public:
     QString Select1Value(const QString& sql, const db::Binds& binds = {}) { return m_session.Select1Value(sql, binds); }
     int ExecMyQuery(const QString& sql, const db::Binds& binds = {}) { return m_session.ExecMyQuery(sql, binds); }
     int CountRows(const QString& sql, const db::Binds& binds = {}) { return m_session.CountRows(sql, binds); }
+    QList<QVariantList> SelectRows(const QString& sql, const db::Binds& binds, int columns)
+    {
+        return m_session.SelectRows(sql, binds, columns);
+    }
     /// Empties one of the program's work tables (see isWorkTable); any other name is refused.
     void TruncateTable(const QString& name);
 
