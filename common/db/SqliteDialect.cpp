@@ -1,13 +1,12 @@
 #include "db/SqliteDialect.h"
 
 #include "db/Database.h"
-#include "db/TextFunctions.h"
+#include "db/SqliteTextFunctions.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <optional>
 #include <sqlite3.h>
 
 namespace tolma::db {
@@ -20,59 +19,10 @@ constexpr int BusyTimeoutMs = 600000;
 // far more pages than the default 2 MB holds.
 constexpr int PageCacheKiB = 65536;
 
-QString argText(sqlite3_value* value)
-{
-    const auto* text = reinterpret_cast<const char16_t*>(sqlite3_value_text16(value));
-    return QString::fromUtf16(text, sqlite3_value_bytes16(value) / 2);
-}
-
-void resultText(sqlite3_context* context, const QString& text)
-{
-    sqlite3_result_text16(context, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-}
-
-template <QString (*Fn)(const QString&)>
-void textFunction(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    resultText(context, Fn(argText(argv[0])));
-}
-
-QString upperText(const QString& text) { return text.toUpper(); }
-QString lowerText(const QString& text) { return text.toLower(); }
-
-std::optional<int> intArg(sqlite3_value* value)
-{
-    if (sqlite3_value_type(value) == SQLITE_NULL)
-        return std::nullopt;
-    return sqlite3_value_int(value);
-}
-
-void dmyFunction(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    const QString text = dateText(intArg(argv[0]), intArg(argv[1]), intArg(argv[2]));
-    if (text.isNull())
-        sqlite3_result_null(context);
-    else
-        resultText(context, text);
-}
-
 sqlite3* handleOf(Database& db)
 {
     const QVariant handle = db.connection().driver()->handle();
     return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-void registerFunctions(sqlite3* handle)
-{
-    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function_v2(handle, "ci", 1, flags, nullptr, textFunction<caseInsensitiveKey>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "upper", 1, flags, nullptr, textFunction<upperText>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, textFunction<lowerText>, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "dmy", 3, flags, nullptr, dmyFunction, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -86,7 +36,7 @@ void SqliteDialect::configure(QSqlDatabase& connection, const ConnectionParams& 
 
 void SqliteDialect::prepareConnection(Database& db) const
 {
-    registerFunctions(handleOf(db));
+    registerTextFunctions(handleOf(db));
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
     db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(PageCacheKiB));
