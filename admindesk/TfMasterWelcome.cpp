@@ -34,7 +34,7 @@ TfMasterWelcome::TfMasterWelcome(QString programDir, QWidget* parent)
 
 bool TfMasterWelcome::start()
 {
-    repaint();
+    paintNow();
     if (!ui::runUpdateProbe(this, m_programDir, 1, ui::ProbeAbsence::Fail))
         return false;
     readDatabaseVersion();

@@ -15,7 +15,7 @@ const char ArchiverExtractArguments[] = "e -p";
 } // namespace
 
 TfStart::TfStart(QString programDir, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : MainMenuDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::WindowMinimizeButtonHint),
       m_programDir(std::move(programDir)),
       m_ui(std::make_unique<Ui::AdminStart>())

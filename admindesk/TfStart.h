@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/MainMenuDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -10,7 +10,7 @@ class AdminStart;
 namespace tolma::admin {
 
 /// AdminDesk's menu: redistribution, copy intake and identity linkage.
-class TfStart : public QDialog {
+class TfStart : public ui::MainMenuDialog {
     Q_OBJECT
 
 public:

@@ -1,6 +1,7 @@
 #include "RecordingPrompter.h"
 #include "TestDatabases.h"
 #include "admindesk/TfMasterWelcome.h"
+#include "admindesk/TfStart.h"
 #include "version/VersionList.h"
 
 #include <QFile>
@@ -73,6 +74,15 @@ private Q_SLOTS:
         QVERIFY(!welcome.start());
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("Ошибка при загрузке библиотеки!")});
         QCOMPARE(welcome.versionLines().last(), pendingDatabaseLine());
+    }
+
+    void escapeLeavesTheMenuOpen()
+    {
+        QTemporaryDir programDir;
+        admin::TfStart menu(programDir.path());
+        menu.show();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QVERIFY(menu.isVisible());
     }
 };
 

@@ -144,6 +144,9 @@ private Q_SLOTS:
         QVERIFY(!menu.findChild<QLabel*>(QStringLiteral("lbHideWarnings"))->isEnabled());
         QVERIFY(!menu.findChild<QPushButton*>(QStringLiteral("BitBtn6"))->isEnabled());
         QVERIFY(menu.findChild<QPushButton*>(QStringLiteral("bbRepForms"))->isEnabled());
+        menu.show();
+        QTest::keyClick(&menu, Qt::Key_Escape);
+        QVERIFY2(menu.isVisible(), "Escape must not end the program");
 
         menu.findChild<QPushButton*>(QStringLiteral("bbRepForms"))->click();
         menu.findChild<QPushButton*>(QStringLiteral("bbCopyMaker"))->click();

@@ -27,7 +27,7 @@ const char ArchiverPackArguments[] = "a -mem=AES256 -p";
 } // namespace
 
 TfStart::TfStart(TdmData& data, QString programDir, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : MainMenuDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_data(data),
       m_programDir(std::move(programDir)),
       m_ui(std::make_unique<Ui::TfStart>())

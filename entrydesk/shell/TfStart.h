@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/MainMenuDialog.h"
 #include <memory>
 
 namespace Ui {
@@ -12,7 +12,7 @@ namespace tolma::entry {
 class TdmData;
 
 /// EntryDesk's main menu: search, a new person, the lists and the libraries.
-class TfStart : public QDialog {
+class TfStart : public ui::MainMenuDialog {
     Q_OBJECT
 
 public:
