@@ -4,8 +4,11 @@
 
 #include "version/VersionList.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QWindow>
 
 namespace tolma::ui {
 
@@ -52,6 +55,15 @@ void WelcomeWindow::showDatabaseVersion(const QString& version)
     QStringList lines = versionLines();
     lines.last() = databaseLine(version);
     m_ui->reVersions->setPlainText(lines.join(QLatin1Char('\n')));
+    paintNow();
+}
+
+void WelcomeWindow::paintNow()
+{
+    // A window just shown is mapped a moment later; a repaint before that is lost.
+    const QDeadlineTimer deadline(2000);
+    while (isVisible() && windowHandle() && !windowHandle()->isExposed() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     repaint();
 }
 

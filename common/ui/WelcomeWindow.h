@@ -28,6 +28,11 @@ public:
     QStringList versionLines() const;
     QPushButton* startButton() const;
 
+protected:
+    /// Paints the window at once, waiting first until the window system shows
+    /// it: the start-up work that follows blocks the event loop.
+    void paintNow();
+
 private:
     std::unique_ptr<Ui::WelcomeWindow> m_ui;
 };

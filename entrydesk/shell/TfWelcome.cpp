@@ -38,7 +38,7 @@ TfWelcome::~TfWelcome() = default;
 
 bool TfWelcome::start()
 {
-    repaint();
+    paintNow();
     if (!runUpdateProbe() || !createDataModule())
         return false;
     if (m_arguments.directSearch) {
@@ -53,6 +53,7 @@ bool TfWelcome::runUpdateProbe()
 {
     QPushButton* button = startButton();
     button->setEnabled(false);
+    paintNow();
     const bool carriedOn = ui::runUpdateProbe(this, m_programDir, 1, ui::ProbeAbsence::Skip);
     button->setEnabled(true);
     button->setFocus();
