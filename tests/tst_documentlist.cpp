@@ -392,8 +392,14 @@ void TestDocumentList::warningListTotalsCountsAndOpensDocument()
     entry::TfWarningList warnings(*open.database.data, [&](const DocumentKey& key) { open.cards.open(key, nullptr); });
     QCOMPARE(warnings.findChild<QLabel*>(QStringLiteral("total"))->text(), QStringLiteral("Всего ошибок: 5"));
     warnings.show();
-    warnings.grid()->selectRow(1);
-    QTest::keyClick(warnings.grid(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowActive(&warnings));
+    QCOMPARE(QApplication::focusWidget(), warnings.grid());
+    QList<int> widths;
+    for (int column = 0; column < warnings.grid()->columnCount(); ++column)
+        widths << warnings.grid()->columnWidth(column);
+    QCOMPARE(widths, (QList<int>{135, 50, 50, 55, 425, 50}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(open.cards.opened.size(), 1);
     QCOMPARE(open.cards.opened.first().year, 2004);
     QCOMPARE(open.database.data->state().WarningListRecNo, 2);

@@ -22,6 +22,7 @@ struct WarningColumn {
 constexpr WarningColumn Columns[] = {{"Форма КВИЛ", 135},     {"Год зап.", 50},
                                      {"Мес. зап.", 50},       {"День зап.", 55},
                                      {"Сообщение об ошибке", 425}, {"Ошибок", 50}};
+constexpr int MessageColumn = 4;
 
 QString initial(const QString& name) { return name.left(1); }
 
@@ -76,14 +77,20 @@ void TfWarningList::fill()
                                 QString::number(warning.day), warning.text,                QString::number(warning.count)};
         for (int column = 0; column < cells.size(); ++column)
             m_dbgWarnings->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+        m_dbgWarnings->item(row, MessageColumn)->setToolTip(warning.text);
         total += warning.count;
     }
-    ui::setColumnWidths(*m_dbgWarnings, widths);
+    // The widths as specified: a long message shows whole in its tool tip
+    // rather than push the count column out of the window.
+    for (int column = 0; column < widths.size(); ++column)
+        m_dbgWarnings->setColumnWidth(column, widths.at(column));
     m_total->setText(QStringLiteral("Всего ошибок: %1").arg(total));
     int& recNo = m_data.state().WarningListRecNo;
     recNo = std::clamp(recNo, 1, std::max<int>(1, int(warnings.size())));
     if (!warnings.isEmpty())
         m_dbgWarnings->selectRow(recNo - 1);
+    // The arrow keys walk the warnings from the start.
+    m_dbgWarnings->setFocus();
 }
 
 void TfWarningList::tbEditClick()
