@@ -131,6 +131,34 @@ private Q_SLOTS:
         QCOMPARE(window.ShowDict(QStringLiteral("МКБ"), TfDict::CodeColumn), std::nullopt);
     }
 
+    void opensInTheCodeFieldWithLongCodesWhole()
+    {
+        m_data->ExecMyQuery(QStringLiteral("INSERT INTO \"Код ТЕРСОН\" (\"Код\", \"Наименование\") "
+                                           "VALUES ('4540100000000', 'Ёлкинский сельсовет'), "
+                                           "('4540100000001', 'посёлок Ёлкино')"),
+                            {});
+        m_data->SetDictionaryTable(QStringLiteral("Код ТЕРСОН"));
+        TfDict window(*m_data);
+        window.searchFor(QStringLiteral("454"), QString());
+        auto* grid = window.findChild<QTableView*>(QStringLiteral("dbgDict"));
+        QWidget* focused = nullptr;
+        QString typed;
+        QTimer::singleShot(0, &window, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            focused = QApplication::focusWidget();
+            if (focused)
+                typeText(focused, QStringLiteral("1"));
+            typed = window.findChild<QLineEdit*>(QStringLiteral("leCode"))->text();
+            window.reject();
+        });
+        window.ShowDict(QStringLiteral("ТЕРСОН"), TfDict::CodeColumn);
+        QCOMPARE(focused, window.findChild<QLineEdit*>(QStringLiteral("leCode")));
+        QCOMPARE(typed, QStringLiteral("1"));  // the search text is selected: typing replaces it
+        const QAbstractItemView& rows = *grid;
+        QVERIFY2(grid->columnWidth(0) >= rows.sizeHintForColumn(0), "a 13-digit code is cut");
+        QVERIFY(grid->columnWidth(0) + grid->columnWidth(1) <= 490);
+    }
+
 private:
     std::unique_ptr<test::ProgramFolder> m_folder;
     std::unique_ptr<entry::TdmData> m_data;

@@ -10,16 +10,24 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <algorithm>
 
 namespace tolma::entry {
+
+namespace {
+
+constexpr int CodeWidth = 100;
+constexpr int NameWidth = 390;
+
+} // namespace
 
 TfDict::TfDict(TdmData& data, QWidget* parent)
     : QDialog(parent), m_data(data), m_ui(std::make_unique<Ui::TfDict>()), m_model(new DictionaryModel(this))
 {
     m_ui->setupUi(this);
     m_ui->dbgDict->setModel(m_model);
-    m_ui->dbgDict->setColumnWidth(DictionaryModel::Code, 100);
-    m_ui->dbgDict->setColumnWidth(DictionaryModel::Name, 390);
+    m_ui->dbgDict->setColumnWidth(DictionaryModel::Code, CodeWidth);
+    m_ui->dbgDict->setColumnWidth(DictionaryModel::Name, NameWidth);
     m_ui->dbgDict->verticalHeader()->hide();
     ui::keepUpperCase(m_ui->leCode);
     ui::keepUpperCase(m_ui->leName);
@@ -51,7 +59,18 @@ void TfDict::tbSearchClick()
         ui::prompter().inform(this, ui::Prompter::Icon::Information, NothingFoundMessage);
         return;
     }
+    fitCodeColumn();
     m_ui->dbgDict->selectRow(0);
+}
+
+void TfDict::fitCodeColumn()
+{
+    // A 13-digit territory code must show whole; the name column gives up the
+    // room so that the fixed-width window needs no sideways scrolling.
+    const QAbstractItemView& rows = *m_ui->dbgDict;
+    const int codeWidth = std::max(CodeWidth, rows.sizeHintForColumn(DictionaryModel::Code));
+    m_ui->dbgDict->setColumnWidth(DictionaryModel::Code, codeWidth);
+    m_ui->dbgDict->setColumnWidth(DictionaryModel::Name, NameWidth - (codeWidth - CodeWidth));
 }
 
 void TfDict::tbUseNameClick()
@@ -81,6 +100,7 @@ std::optional<QString> TfDict::ShowDict(const QString& title, DictResultColumn r
     setWindowTitle(QStringLiteral("Справочник ") + title);
     m_resultColumn = resultColumn;
     m_result.clear();
+    m_ui->leCode->setFocus();
     exec();
     if (m_result.isEmpty())
         return std::nullopt;

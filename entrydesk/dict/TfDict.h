@@ -40,6 +40,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void fitCodeColumn();
+
     TdmData& m_data;
     std::unique_ptr<Ui::TfDict> m_ui;
     DictionaryModel* m_model;
