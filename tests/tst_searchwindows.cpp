@@ -361,7 +361,15 @@ void TestSearchWindows::linkedPersonsChainWalksBack()
             list->findChild<QToolButton*>(QStringLiteral("tbShowPersonMatch"))->click();
         })
         .then<TfLinkedPersList>([&](TfLinkedPersList* linked) {
-            QCOMPARE(linked->grid()->rowCount(), 1);
+            QTableWidget* grid = linked->grid();
+            QCOMPARE(grid->rowCount(), 1);
+            QStringList titles;
+            for (int column = 0; column < grid->columnCount(); ++column)
+                titles << grid->horizontalHeaderItem(column)->text();
+            QCOMPARE(titles, (QStringList{"ОКПО", "Рег. номер", "Фамилия", "Преж. фамилия", "Имя", "Отчество",
+                                          "Дата рожд.", "Мин. категория", "Макс. категория", "Орг.", "Комментарий"}));
+            QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("4243"));
+            QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("Ёлкин"));
             press(linked, Qt::Key_Return);
         })
         .then<TfDocList>([&](TfDocList* list) {

@@ -13,10 +13,6 @@
 
 namespace tolma::entry {
 
-namespace {
-
-} // namespace
-
 TfLinkedPersList::TfLinkedPersList(TdmData& data, QWidget* parent) : QDialog(parent), m_data(data)
 {
     setObjectName(QStringLiteral("fLinkedPersList"));
@@ -33,7 +29,7 @@ TfLinkedPersList::TfLinkedPersList(TdmData& data, QWidget* parent) : QDialog(par
 
     auto* linked = new QGroupBox(QStringLiteral("Связанные лица"), this);
     m_grid = new QTableWidget(linked);
-    m_grid->setObjectName(QStringLiteral("dbgLinkedPers"));
+    m_grid->setObjectName(QStringLiteral("dbgPersList"));
     ui::showRowsOnly(*m_grid);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfLinkedPersList::tbOpenClick);
     (new QVBoxLayout(linked))->addWidget(m_grid);
@@ -51,11 +47,11 @@ void TfLinkedPersList::fill()
     const CurrentPersonRecord& person = m_data.state().CurrentPerson;
     m_currentPerson->setPlainText(personLines(person) + QStringLiteral("\nУчреждение: ") + person.organisationName);
 
-    const QStringList titles{QStringLiteral("Фамилия"),      QStringLiteral("Прежняя фамилия"),
-                             QStringLiteral("Имя"),          QStringLiteral("Отчество"),
-                             QStringLiteral("Дата рождения"), QStringLiteral("Код организации"),
-                             QStringLiteral("ОКПО"),         QStringLiteral("Рег. номер"),
-                             QStringLiteral("Мин. кат."),    QStringLiteral("Макс. кат."),
+    const QStringList titles{QStringLiteral("ОКПО"),           QStringLiteral("Рег. номер"),
+                             QStringLiteral("Фамилия"),        QStringLiteral("Преж. фамилия"),
+                             QStringLiteral("Имя"),            QStringLiteral("Отчество"),
+                             QStringLiteral("Дата рожд."),     QStringLiteral("Мин. категория"),
+                             QStringLiteral("Макс. категория"), QStringLiteral("Орг."),
                              QStringLiteral("Комментарий")};
     const QList<LinkedPerson>& persons = m_data.documents().linkedPersons();
     m_grid->setColumnCount(int(titles.size()));
@@ -63,16 +59,16 @@ void TfLinkedPersList::fill()
     m_grid->setRowCount(int(persons.size()));
     for (int row = 0; row < persons.size(); ++row) {
         const LinkedPerson& p = persons.at(row);
-        const QStringList cells{p.surname,
+        const QStringList cells{optionalText(p.okpo),
+                                optionalText(p.registrationNumber),
+                                p.surname,
                                 p.previousSurname,
                                 p.name,
                                 p.patronymic,
                                 p.birthDate.toString(QStringLiteral("dd.MM.yyyy")),
-                                p.organisationCode,
-                                optionalText(p.okpo),
-                                optionalText(p.registrationNumber),
                                 optionalText(p.minCategory),
                                 optionalText(p.maxCategory),
+                                p.organisationCode,
                                 p.comment};
         for (int column = 0; column < cells.size(); ++column)
             m_grid->setItem(row, column, new QTableWidgetItem(cells.at(column)));
