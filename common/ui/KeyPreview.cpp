@@ -29,7 +29,10 @@ int layoutFreeKey(const QKeyEvent* event)
 {
     // The Russian layout's letters in the order of the Latin keys A…Z.
     static const QString russian = QStringLiteral("ФИСВУАПРШОЛДЬТЩЗЙКЫЕГМЦЧНЯ");
-    const qsizetype at = russian.indexOf(QChar(event->key()));
+    // A letter is read from the text the key typed; Escape, Enter or an arrow
+    // type none and keep their key code, which is no character at all.
+    const QString typed = event->text().toUpper();
+    const qsizetype at = typed.size() == 1 ? russian.indexOf(typed.front()) : -1;
     return at < 0 ? event->key() : Qt::Key_A + int(at);
 }
 
