@@ -7,10 +7,13 @@
 #include "cards/CardGrid.h"
 #include "cards/CardMemo.h"
 #include "cards/MaskedEdit.h"
+#include "cards/PageFlow.h"
 #include "cards/WorkTableModel.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -197,6 +200,50 @@ private Q_SLOTS:
         QVERIFY(!open.card->isModified());
         open.press(QStringLiteral("rgSex0"));
         QVERIFY(open.card->isModified());
+    }
+
+    void pagesSideBySideAtTheFittedSize()
+    {
+        OpenCancerCard open(QStringLiteral("sqlite"));
+        open.open();
+        open.card->InitNewCard(PersonId);
+        // The size the card takes on a screen of 1280 by 1024 pixels, before it is first shown.
+        open.card->resize(entry::TfCard::fittedSize(entry::CardKind::Oncology, QSize(1280, 1024), QSize(1280, 984)));
+        open.card->show();
+        QApplication::processEvents();
+        const QList<entry::CardPage*> pages = open.card->findChildren<entry::CardPage*>();
+        QCOMPARE(pages.size(), 2);
+        QCOMPARE(pages[1]->y(), pages[0]->y());
+        QVERIFY(pages[1]->x() > pages[0]->x());
+        const auto* scroll = open.card->findChild<QScrollArea*>();
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        const QString caption = open.card->windowTitle();
+        QVERIFY2(caption.startsWith(entry::longTitle(int(entry::CardKind::Oncology))), qPrintable(caption));
+    }
+
+    // An edit and a resize agree on the caption's title at every width.
+    void captionTitleFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("fitted width") << 949 << true;
+        QTest::newRow("two pages exactly") << 948 << true;
+        QTest::newRow("narrower than two pages") << 947 << false;
+        QTest::newRow("one page") << 600 << false;
+    }
+    void captionTitleFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        OpenCancerCard open(QStringLiteral("sqlite"));
+        open.openNew();
+        const int kind = int(entry::CardKind::Oncology);
+        const QString title = wide ? entry::longTitle(kind) : entry::shortTitle(kind);
+        open.card->resize(width, 700);
+        QVERIFY2(open.card->windowTitle().startsWith(title + QStringLiteral(" - ")), qPrintable(open.card->windowTitle()));
+        open.type(QStringLiteral("meFirstName"), QStringLiteral("ё"));
+        QVERIFY2(open.card->windowTitle().startsWith(title + QStringLiteral(" - ")), qPrintable(open.card->windowTitle()));
     }
 
     void saveAndLoad_data() { addBackendData(); }

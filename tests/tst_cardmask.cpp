@@ -3,6 +3,7 @@
 #include "cards/MaskedEdit.h"
 #include "data/FieldValue.h"
 
+#include <QHBoxLayout>
 #include <QTest>
 
 using namespace tolma;
@@ -106,6 +107,41 @@ private Q_SLOTS:
         test::typeText(&restored, QStringLiteral("99"));
         restored.setFieldText(shown);
         QCOMPARE(restored.fieldText(), shown);
+    }
+
+    // Clicked anywhere, an empty masked field takes what is typed from its first position.
+    void clickIntoEmptyFieldTypesFromItsStart_data()
+    {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<int>("clickX");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("date, past its text") << DateMask << 190 << "05031986" << "05.03.1986";
+        QTest::newRow("date, among its blanks") << DateMask << 30 << "05031986" << "05.03.1986";
+        QTest::newRow("ICD-10, past its text") << IcdMask << 190 << "c34.1" << "C34.1";
+    }
+    void clickIntoEmptyFieldTypesFromItsStart()
+    {
+        QFETCH(QString, mask);
+        QFETCH(int, clickX);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* other = new MaskedEdit(QStringLiteral("meOther"));
+        auto* edit = new MaskedEdit(QStringLiteral("meProbe"));
+        edit->setEditMask(mask);
+        edit->setFixedWidth(200);
+        layout->addWidget(other);
+        layout->addWidget(edit);
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(clickX, edit->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        test::typeText(QApplication::focusWidget(), typed);
+        QCOMPARE(edit->fieldText(), shown);
     }
 
     void emptyMaskIsRefused() { QVERIFY_THROWS_EXCEPTION(Error, EditMask::parse(QStringLiteral(";1; "))); }

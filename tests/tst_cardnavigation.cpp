@@ -243,7 +243,8 @@ private Q_SLOTS:
         OpenCard open;
         QStringList requests;
         open.card->setDictionaryRequest(
-            [&requests](QWidget*, const entry::CardDictionary& dictionary, const QString& code) -> std::optional<QString> {
+            [&requests](QWidget*, const entry::CardDictionary& dictionary, const QString& code,
+                        const QString&) -> std::optional<QString> {
                 requests << dictionary.table + QLatin1Char('|') + code;
                 if (dictionary.shortName == QStringLiteral("МКБ"))
                     return QStringLiteral("C50.9");

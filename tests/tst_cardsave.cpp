@@ -2,7 +2,9 @@
 
 #include "cards/SaveAttempt.h"
 
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace tolma;
 using namespace tolma::test;
@@ -198,6 +200,37 @@ private Q_SLOTS:
         QVERIFY(message.size() > head.size() && !message.contains(QStringLiteral("Нарушено ограничение")));
         QCOMPARE(open.database.count("Человек"), 0);
         QCOMPARE(open.database.count("Категоризация"), 0);
+    }
+
+    // The cards break their messages' lines with line feed and carriage return; a box shows one break for each.
+    void messageBoxShowsOneBreakPerLineBreak_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("message") << 0;
+        QTest::newRow("question") << 1;
+        QTest::newRow("question with Cancel") << 2;
+    }
+    void messageBoxShowsOneBreakPerLineBreak()
+    {
+        QFETCH(int, kind);
+        const QString text = QStringLiteral("Форма не может быть сохранена по следующим причинам:\n\r  - не указан "
+                                            "адрес места жительства\n\r  - не указан шифр состояния (раздел IV)");
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        ui::MessageBoxPrompter boxes;
+        if (kind == 0)
+            boxes.inform(nullptr, ui::Prompter::Icon::Error, text, {});
+        else if (kind == 1)
+            boxes.confirm(nullptr, text);
+        else
+            boxes.choose(nullptr, text);
+        QCOMPARE(shown, QStringLiteral("Форма не может быть сохранена по следующим причинам:\n  - не указан адрес места "
+                                       "жительства\n  - не указан шифр состояния (раздел IV)"));
     }
 
     void constraintNamesInDebugText_data()

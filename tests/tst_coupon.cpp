@@ -9,7 +9,11 @@
 #include "coupon/TfCodTalon.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(tolma::entry::coupon::CouponEntries)
 
@@ -593,6 +597,107 @@ private Q_SLOTS:
         QCOMPARE(open.value(QStringLiteral("SELECT \"Фамилия\" FROM \"Человек\"")),
                  answer ? QStringLiteral("ЩУКИНА-ЁЛКИНА") : QStringLiteral("Ёлкина-Щукина"));
         QCOMPARE(open.card->isModified(), !answer);
+    }
+
+    void yearOrDateThatDoesNotConvertFailsInSectionZero_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("empty reporting year") << "" << "03042005" << "Отчётный год";
+        QTest::newRow("filling date without its day") << "2005" << "  042005" << "Дата оформления";
+    }
+    void yearOrDateThatDoesNotConvertFailsInSectionZero()
+    {
+        QFETCH(QString, year);
+        QFETCH(QString, date);
+        QFETCH(QString, field);
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.openNew();
+        open.type(QStringLiteral("meRepYear"), year);
+        open.type(QStringLiteral("meExamDate"), date);
+        open.type(QStringLiteral("meRespons"), QStringLiteral("Щукин Ё.Ё."));
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 1);
+        const QString message = open.prompter.messages.at(0);
+        QVERIFY2(message.startsWith(QStringLiteral("НЕВОЗМОЖНО СОХРАНИТЬ ДАННЫЕ ИЗ-ЗА ГРУБОЙ ОШИБКИ В РАЗДЕЛЕ 0.\n\r")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(field), qPrintable(message));
+        QCOMPARE(open.tableCounts(), (QList<int>{0, 1, 0, 0, 0, 0, 0}));
+        QVERIFY(!open.database.data->state().MedicalRecordId);
+        QVERIFY(open.card->isModified());
+    }
+
+    // The code lookup of a diagnosis row: sections VI and VII search by its text too.
+    void diagnosisLookupSearchesByTheRowsText_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<QString>("nameFilter");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("VI: code and text") << 6 << "dbgDiags7" << "Гипертония ёж" << QStringList{"I10"};
+        QTest::newRow("VII: code and text") << 7 << "dbgDiags8" << "Гипертония ёж" << QStringList{"I10"};
+        QTest::newRow("IX: code alone") << 9 << "dbgDiags10" << "" << QStringList{"I10", "I11"};
+    }
+    void diagnosisLookupSearchesByTheRowsText()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, gridName);
+        QFETCH(QString, nameFilter);
+        QFETCH(QStringList, found);
+        OpenCoupon open(QStringLiteral("sqlite"));
+        for (const auto& [code, name] : {std::pair{"I10", "ГИПЕРТОНИЯ ЁЖИСТАЯ эссенциальная"},
+                                         std::pair{"I11", "Гипертензивная болезнь сердца"}})
+            open.database.data->ExecMyQuery(
+                QStringLiteral("INSERT INTO \"Код МКБ\" (\"Код\", \"Наименование\") VALUES (:code, :name)"),
+                {{QStringLiteral("code"), QString::fromLatin1(code)}, {QStringLiteral("name"), QString::fromUtf8(name)}});
+        // A stored coupon with one row "I1", "Гипертония ёж" in sections VI (subtype 2), VII (5) and IX (9).
+        open.rows.document(PersonId, 2, QDate(2005, 4, 3), ownId(20));
+        for (const auto& [id, subtype] : {std::pair{ownId(30), 2}, std::pair{ownId(31), 5}, std::pair{ownId(32), 9}})
+            open.database.data->ExecMyQuery(
+                QStringLiteral("INSERT INTO \"Заболевание\" (\"Идентификатор\", \"Идентификатор человека\", "
+                               "\"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\", "
+                               "\"Тип обследования\", \"Подтип обследования\", \"Код заболевания\", \"Текст диагноза\") "
+                               "VALUES (:id, :person, 2005, 4, 3, 2, :subtype, 'I1', 'Гипертония ёж')"),
+                {{QStringLiteral("id"), id}, {QStringLiteral("person"), PersonId}, {QStringLiteral("subtype"), subtype}});
+        open.database.data->ExecMyQuery(
+            QStringLiteral("INSERT INTO \"Лечение\" (\"Идентификатор заболевания\", \"Идентификатор типа учреждения\", "
+                           "\"Идентификатор типа лечения\", \"Проведение лечения\") VALUES (:id, 1, 1, 1)"),
+            {{QStringLiteral("id"), ownId(32)}});
+        open.openSaved(2005, 4, 3);
+
+        // The section's key brings its grid into view; a click on the row's code, then the lookup.
+        open.field(QStringLiteral("meRepYear"))->setFocus();
+        pressKey(open.card.get(), Qt::Key_0 + section, Qt::ControlModifier | Qt::AltModifier);
+        entry::CardGrid* grid = open.card->grid(gridName);
+        const QModelIndex code = grid->model()->index(0, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(code).center());
+        QCOMPARE(grid->currentIndex(), code);
+        QVERIFY(open.card->findChild<QToolButton*>(QStringLiteral("tbShowDict"))->isEnabled());
+        QString title, nameShown;
+        QStringList codes;
+        QTimer::singleShot(0, [&] {
+            auto* lookup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!lookup)
+                return;
+            title = lookup->windowTitle();
+            nameShown = lookup->findChild<QLineEdit*>(QStringLiteral("leName"))->text();
+            auto* list = lookup->findChild<QTableView*>(QStringLiteral("dbgDict"));
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                codes << list->model()->index(row, 0).data().toString();
+            if (codes.isEmpty()) {
+                lookup->reject();
+                return;
+            }
+            // Enter on the list takes its first row.
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        pressKey(open.card.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(title, QStringLiteral("Справочник МКБ"));
+        QCOMPARE(nameShown, nameFilter);
+        QCOMPARE(codes, found);
+        QCOMPARE(code.data().toString(), QStringLiteral("I10"));
     }
 
     void cancelRestoresFieldsAndGrids()

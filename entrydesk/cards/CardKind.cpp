@@ -37,8 +37,8 @@ QString buildCaption(const QString& prefix, const QString& title, const CaptionP
     return prefix.isEmpty() ? caption : prefix + QLatin1Char(' ') + caption;
 }
 
-int narrowWindowWidth(CardKind kind) { return kind == CardKind::Oncology ? 957 : 973; }
-
 int scrollBarRoom(CardKind kind) { return kind == CardKind::Oncology ? 0 : 20; }
+
+int longTitleWidth(CardKind kind) { return TwoPagesWidth + scrollBarRoom(kind); }
 
 } // namespace tolma::entry

@@ -27,13 +27,15 @@ struct CaptionParts {
 /// with the program's caption prefix in front when there is one.
 QString buildCaption(const QString& prefix, const QString& title, const CaptionParts& parts);
 
-/// Client width below which the caption starts with the short title.
+/// Two pages side by side with their margins.
 constexpr int TwoPagesWidth = (2 + 470 + 2) * 2;
 
-/// Window width below which a resize swaps the long title for the short
-/// one; the oncology card, without scroll-bar room, switches earlier.
-int narrowWindowWidth(CardKind kind);
 /// Room for the vertical scroll bar beside two pages.
 int scrollBarRoom(CardKind kind);
+/// Client width from which the caption starts with the long title: two pages
+/// and the card's scroll-bar room, one less than the card's fitted width.
+/// Building the caption and resizing the window both ask this, so an edit and
+/// a resize agree on the title at every width.
+int longTitleWidth(CardKind kind);
 
 } // namespace tolma::entry

@@ -1,6 +1,7 @@
 #include "cards/MaskedEdit.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace tolma::entry {
 
@@ -49,6 +50,14 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // A blank mask is filled from its first position, wherever the click fell.
+    if (m_masked && event->button() == Qt::LeftButton && displayText() == m_mask.emptyText())
+        setCursorPosition(0);
 }
 
 } // namespace tolma::entry

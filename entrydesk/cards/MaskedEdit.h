@@ -7,7 +7,8 @@
 namespace tolma::entry {
 
 /// A card's input field: navy italic text, an optional edit mask, and the
-/// Up and Down arrows moving to the previous and next tab stop.
+/// Up and Down arrows moving to the previous and next tab stop. A click into
+/// an empty masked field puts the cursor at its start, where typing begins.
 ///
 /// fieldText() is the text as displayed, blanks of the mask included, since
 /// QLineEdit::text() drops them and the statement builder's NULL rules read them.
@@ -30,6 +31,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     EditMask m_mask;

@@ -50,8 +50,9 @@ TfCard::TfCard(TdmData& data, CardKind kind, Card workspace, bool editable, QWid
     fitToScreen();
     m_keyboard = std::make_unique<CardKeyboard>(*this);
     connect(qApp, &QApplication::focusChanged, this, &TfCard::focusChanged);
-    m_dictionaryRequest = [this](QWidget* parent, const CardDictionary& dictionary, const QString& code) {
-        return lookUpInDictionary(m_data, parent, dictionary.table, dictionary.shortName, code);
+    m_dictionaryRequest = [this](QWidget* parent, const CardDictionary& dictionary, const QString& code,
+                                 const QString& name) {
+        return lookUpInDictionary(m_data, parent, dictionary.table, dictionary.shortName, code, name);
     };
 }
 
@@ -113,6 +114,9 @@ void TfCard::buildFrame()
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    // The fitted width holds two pages and the card's scroll-bar room, no frame:
+    // a frame would push the second page below the first.
+    m_scroll->setFrameShape(QFrame::NoFrame);
     m_pages = new PageFlow;
     m_pages->setObjectName(QStringLiteral("FlowPanel1"));
     m_scroll->setWidget(m_pages);
@@ -139,18 +143,20 @@ void TfCard::buildFrame()
     setMinimumWidth(MinimumWidth);
 }
 
+QSize TfCard::fittedSize(CardKind kind, const QSize& screenSize, const QSize& workArea)
+{
+    return {screenSize.width() > 1023 ? CardPage::OuterWidth * 2 + scrollBarRoom(kind) + 1 : MinimumWidth,
+            screenSize.height() > 767 ? ToolBarHeight + StatusBarHeight + CardPage::OuterHeight : workArea.height()};
+}
+
 void TfCard::fitToScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect workArea = screen->availableGeometry();
-    const int height = screen->geometry().height() > 767
-                           ? ToolBarHeight + StatusBarHeight + CardPage::OuterHeight
-                           : workArea.height();
-    const int width = screen->geometry().width() > 1023 ? CardPage::OuterWidth * 2 + scrollBarRoom(m_kind) + 1
-                                                        : MinimumWidth;
-    resize(width, height);
-    move(workArea.left() + roundHalfEven((workArea.width() - width) / 2.0),
-         workArea.top() + roundHalfEven((workArea.height() - height) / 2.0));
+    const QSize size = fittedSize(m_kind, screen->geometry().size(), workArea.size());
+    resize(size);
+    move(workArea.left() + roundHalfEven((workArea.width() - size.width()) / 2.0),
+         workArea.top() + roundHalfEven((workArea.height() - size.height()) / 2.0));
 }
 
 MaskedEdit* TfCard::addField(CardPage* page, const QString& name, const QString& mask, const QRect& geometry)
@@ -202,9 +208,9 @@ CardGrid* TfCard::addGrid(CardPage* page, const QString& name, const QString& wo
     return grid;
 }
 
-void TfCard::setGridDictionary(CardGrid* grid, int column, const CardDictionary& dictionary)
+void TfCard::setGridDictionary(CardGrid* grid, int column, const CardDictionary& dictionary, int nameColumn)
 {
-    m_gridDictionaries[grid].insert(column, dictionary);
+    m_gridDictionaries[grid].insert(column, {dictionary, nameColumn});
     QSet<int> columns;
     for (auto it = m_gridDictionaries[grid].cbegin(); it != m_gridDictionaries[grid].cend(); ++it)
         columns << it.key();
@@ -239,7 +245,7 @@ void TfCard::rebuildCaptionOn(const QList<MaskedEdit*>& fields)
 void TfCard::BuildCaption()
 {
     const int kind = int(m_kind);
-    const QString title = width() < TwoPagesWidth ? shortTitle(kind) : longTitle(kind);
+    const QString title = width() < longTitleWidth(m_kind) ? shortTitle(kind) : longTitle(kind);
     setWindowTitle(buildCaption(m_data.state().CaptionPrefix, title, captionParts()));
 }
 
@@ -247,7 +253,7 @@ void TfCard::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     const int kind = int(m_kind);
-    const bool narrow = width() < narrowWindowWidth(m_kind);
+    const bool narrow = width() < longTitleWidth(m_kind);
     QString caption = windowTitle();
     caption.replace(narrow ? longTitle(kind) : shortTitle(kind), narrow ? shortTitle(kind) : longTitle(kind));
     setWindowTitle(caption);

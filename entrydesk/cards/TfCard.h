@@ -38,9 +38,10 @@ struct CardDictionary {
 };
 
 /// Runs the dictionary lookup window for @p dictionary with @p code as the
-/// code filter; the chosen row's code, or nothing when the user chose none.
-using DictionaryRequest =
-    std::function<std::optional<QString>(QWidget* parent, const CardDictionary& dictionary, const QString& code)>;
+/// code filter and @p name as the name filter; the chosen row's code, or
+/// nothing when the user chose none.
+using DictionaryRequest = std::function<std::optional<QString>(QWidget* parent, const CardDictionary& dictionary,
+                                                               const QString& code, const QString& name)>;
 
 /// Year, month and day of a document; all zero for a new one.
 struct ExaminationDate {
@@ -59,6 +60,12 @@ class TfCard : public QDialog {
 
 public:
     ~TfCard() override;
+
+    /// The window size of a card of @p kind on a screen of @p screenSize with
+    /// the work area @p workArea: two pages side by side (with room for the
+    /// scroll bar where the card has one) on a screen wider than 1023 pixels,
+    /// one page high on a screen higher than 767 pixels.
+    static QSize fittedSize(CardKind kind, const QSize& screenSize, const QSize& workArea);
 
     CardKind kind() const { return m_kind; }
     bool isEditable() const { return m_editable; }
@@ -117,8 +124,10 @@ protected:
     void setLatinField(QWidget* field) { m_latinFields.insert(field); }
     /// A static row label: rich text, disabled, never focused.
     QLabel* addRowLabel(CardPage* page, const QString& richText, const QRect& geometry);
-    /// The dictionary of a grid's code columns (see CardGrid::setCodeColumns).
-    void setGridDictionary(CardGrid* grid, int column, const CardDictionary& dictionary);
+    /// The dictionary of a grid's code columns (see CardGrid::setCodeColumns);
+    /// the lookup's name filter is the current row's text in @p nameColumn,
+    /// or empty without one.
+    void setGridDictionary(CardGrid* grid, int column, const CardDictionary& dictionary, int nameColumn = -1);
     /// The card's first and last control (Page Up / Page Down stop there)
     /// and its first and last section (Ctrl+Home / Ctrl+End).
     void setNavigationBounds(QWidget* first, QWidget* last, int firstSection, int lastSection);
@@ -153,6 +162,10 @@ private:
     struct Section {
         QWidget* firstField = nullptr;
         CardPage* page = nullptr;
+    };
+    struct GridDictionary {
+        CardDictionary dictionary;
+        int nameColumn = -1;
     };
 
     void buildFrame();
@@ -191,7 +204,7 @@ private:
     QList<CardGrid*> m_grids;
     QMap<int, Section> m_sections;
     QHash<QWidget*, CardDictionary> m_dictionaries;
-    QHash<CardGrid*, QHash<int, CardDictionary>> m_gridDictionaries;
+    QHash<CardGrid*, QHash<int, GridDictionary>> m_gridDictionaries;
     QList<QWidget*> m_freeText;
     QWidget* m_firstControl = nullptr;
     QWidget* m_lastControl = nullptr;

@@ -188,16 +188,18 @@ void TfCard::tbShowDictClick()
     QWidget* focused = focusWidget();
     CardGrid* grid = gridHolding(focused);
     const QModelIndex cell = grid ? grid->currentIndex() : QModelIndex();
-    std::optional<CardDictionary> dictionary;
+    std::optional<GridDictionary> dictionary;
     if (grid && m_gridDictionaries.value(grid).contains(cell.column()))
         dictionary = m_gridDictionaries.value(grid).value(cell.column());
     else if (!grid && m_dictionaries.contains(focused))
-        dictionary = m_dictionaries.value(focused);
+        dictionary = GridDictionary{m_dictionaries.value(focused)};
     if (!dictionary || !m_dictionaryRequest)
         return;
     auto* field = qobject_cast<MaskedEdit*>(focused);
     const QString code = (grid ? cell.data().toString() : field ? field->fieldText() : QString()).trimmed();
-    const std::optional<QString> chosen = m_dictionaryRequest(this, *dictionary, code);
+    const QString name =
+        dictionary->nameColumn >= 0 ? cell.siblingAtColumn(dictionary->nameColumn).data().toString().trimmed() : QString();
+    const std::optional<QString> chosen = m_dictionaryRequest(this, dictionary->dictionary, code, name);
     if (!chosen)
         return;
     if (grid)

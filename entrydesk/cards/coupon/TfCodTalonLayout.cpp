@@ -16,6 +16,8 @@ namespace {
 const QString Digit = QStringLiteral("!9;1; ");
 const QString Year = QStringLiteral("!9999;1; ");
 const CardDictionary Icd10{QStringLiteral("Код МКБ"), QStringLiteral("МКБ")};
+/// The diagnosis text of sections VI and VII: the code lookup searches by it too.
+constexpr int DiagnosisTextColumn = 3;
 
 constexpr int RowHeight = 18;
 constexpr int NumberX = 2, NumberWidth = 40;
@@ -210,7 +212,7 @@ void TfCodTalon::buildPage3()
         {{41}, {71, QStringLiteral("Код МКБ-10")}, {32, QStringLiteral("Установлен"), Qt::AlignHCenter},
          {282, QStringLiteral("Диагноз")}},
         130, QStringLiteral("Кодировка. / Диагноз установлен: впервые - 1; ранее известен - 2"));
-    setGridDictionary(yearDiagnoses, 1, Icd10);
+    setGridDictionary(yearDiagnoses, 1, Icd10, DiagnosisTextColumn);
 
     addHeading(page, y, QStringLiteral("VII"),
                QStringLiteral("Диагнозы заболеваний, по которым лицо снято с диспансерного наблюдения"));
@@ -221,7 +223,7 @@ void TfCodTalon::buildPage3()
         110,
         QStringLiteral("Кодировка. / Причина прекращения диспансерного наблюдения: диагноз не подтвердился - 1; / "
                        "состоял по базалиоме - 2; клиническое излечение - 3"));
-    setGridDictionary(removed, 1, Icd10);
+    setGridDictionary(removed, 1, Icd10, DiagnosisTextColumn);
 
     addHeading(page, y, QStringLiteral("VIII"), QStringLiteral("Состояние здоровья на конец года"));
     MaskedEdit* health = addRow(page, y, QStringLiteral("VIII.1"),

@@ -83,12 +83,17 @@ QString diagnosisDate(const DiagnosisData& diagnosis)
     return regcard::dateText(orNull(diagnosis.foundYear), orNull(diagnosis.foundMonth), orNull(diagnosis.foundDay));
 }
 
-int wholeNumber(const QString& text)
+/// The number in a field of the date-and-organisation block; an empty or
+/// malformed one fails the save there.
+int wholeNumber(const QString& text, const QString& field)
 {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        throw Error(QStringLiteral("Не заполнено поле «%1».").arg(field));
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = trimmed.toInt(&ok);
     if (!ok)
-        throw Error(QStringLiteral("«%1» не является целым числом.").arg(text.trimmed()));
+        throw Error(QStringLiteral("Поле «%1»: «%2» не является целым числом.").arg(field, trimmed));
     return value;
 }
 
@@ -346,10 +351,10 @@ void TfCodTalon::writeCard(SaveAttempt& attempt)
 
     attempt.writingSection(QStringLiteral("0"));
     const DateParts edited(text(QStringLiteral("meExamDate")));
-    const DocumentKey key{person, wholeNumber(edited.year), wholeNumber(edited.month), wholeNumber(edited.day),
-                          CouponType};
-    const QString yearText = v("meRepYear").trimmed();
-    const int reportingYear = yearText.isEmpty() ? 0 : wholeNumber(yearText);
+    const QString dateField = QStringLiteral("Дата оформления");
+    const DocumentKey key{person, wholeNumber(edited.year, dateField), wholeNumber(edited.month, dateField),
+                          wholeNumber(edited.day, dateField), CouponType};
+    const int reportingYear = wholeNumber(v("meRepYear"), QStringLiteral("Отчётный год"));
     const bool yearChanged = reportingYear != loadedReportingYear();
     const bool keyChanged = !isNew && (loaded.year != key.year || loaded.month != key.month || loaded.day != key.day);
     const Condition loadedDocument = DocumentKeyCondition({person, loaded.year, loaded.month, loaded.day, CouponType});
@@ -422,8 +427,8 @@ void TfCodTalon::writeCard(SaveAttempt& attempt)
     summary.birthDate = QDate::fromString(v("meBirthDate"), QStringLiteral("dd.MM.yyyy"));
     if (!summary.birthDate.isValid())
         throw Error(QStringLiteral("«%1» не является датой.").arg(v("meBirthDate").trimmed()));
-    summary.okpo = wholeNumber(v("meOrgCode"));
-    summary.registrationNumber = wholeNumber(v("meRegCard"));
+    summary.okpo = wholeNumber(v("meOrgCode"), QStringLiteral("Код организации по ОКПО"));
+    summary.registrationNumber = wholeNumber(v("meRegCard"), QStringLiteral("Регистрационный номер"));
     summary.minCategory = state.CurrentPerson.minCategory;
     summary.maxCategory = state.CurrentPerson.maxCategory;
     m_summary = summary;
