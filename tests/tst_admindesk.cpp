@@ -33,7 +33,7 @@ private Q_SLOTS:
         db::ConnectionParams params;
         params.sqliteFile = dataDir.filePath(QStringLiteral("TOLMA.sqlite"));
         {
-            auto db = db::Database::open(params);
+            auto db = db::Database::open(params, db::OpenMode::Create);
             db->exec(QStringLiteral("CREATE TABLE \"Версия\" (\"БД\" VARCHAR(20))"));
             db->exec(QStringLiteral("INSERT INTO \"Версия\" VALUES ('Ёлка-7')"));
         }

@@ -6,7 +6,7 @@
 
 #include "data/TdmData.h"
 
-#include "DatabaseSetup.h"
+#include "SchemaBuilder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -38,7 +38,7 @@ struct ProgramFolder {
     {
         db::ConnectionParams params;
         params.sqliteFile = QDir(data.path()).filePath(name + QStringLiteral(".sqlite"));
-        schema::createRegistryDatabase(params, false);
+        schema::createRegistry(*db::Database::open(params, db::OpenMode::Create));
     }
 };
 

@@ -99,6 +99,7 @@ db::ConnectionParams freshDatabase(const QString& backend)
         db::ConnectionParams params;
         params.engine = db::Engine::Sqlite;
         params.sqliteFile = sqliteFolder().filePath(QStringLiteral("Регистр ёлка %1.sqlite").arg(number));
+        db::Database::open(params, db::OpenMode::Create);
         return params;
     }
     ServerDatabases& databases = serverDatabases();
