@@ -103,7 +103,7 @@ std::optional<TargetProblem> SqliteDialect::checkTarget(const ConnectionParams& 
 {
     const QFileInfo file(params.sqliteFile);
     if (!file.exists())
-        return TargetProblem{AccessFailure::NotFound, QString()};
+        return TargetProblem{AccessFailure::NotFound, QString::fromLocal8Bit(std::strerror(ENOENT))};
     if (!file.isFile())
         return TargetProblem{AccessFailure::Damaged, QStringLiteral("это не файл")};
     if (const QString reason = refusal(file.absoluteFilePath(), R_OK); !reason.isEmpty())
