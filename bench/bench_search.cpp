@@ -135,7 +135,7 @@ int main(int argc, char* argv[])
             std::fputs("В базе нет лиц для поиска.\n", stderr);
             return 1;
         }
-        std::printf("%s, %zd samples\n", qPrintable(target), samples.size());
+        std::printf("%s, %lld samples\n", qPrintable(target), static_cast<long long>(samples.size()));
         measure("surname prefix (4 letters)", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
             c.surname = s.surname.left(4) + QLatin1Char('%');

@@ -38,6 +38,16 @@ public:
         QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                    | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         QFile::copy(QStringLiteral(TOLMA_BIN_DIR "/tolma"), m_folder.filePath(QStringLiteral("tolma")));
+        // Its own dictionaries, where the tool looks by default: "nobody" may
+        // not reach the build folder.
+        const QDir dictionaries(m_folder.filePath(QStringLiteral("dictionaries")));
+        dictionaries.mkpath(QStringLiteral("."));
+        QFile::setPermissions(dictionaries.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                       | QFile::ReadOther | QFile::ExeOther);
+        for (const QString& name : QDir(Dictionaries).entryList(QDir::Files)) {
+            QFile::copy(QDir(Dictionaries).filePath(name), dictionaries.filePath(name));
+            QFile::setPermissions(dictionaries.filePath(name), QFile::ReadOwner | QFile::ReadOther);
+        }
         QFile ini(m_folder.filePath(QStringLiteral("TOLMA.ini")));
         if (ini.open(QIODevice::WriteOnly))
             ini.write(settings.toUtf8());
@@ -210,7 +220,7 @@ private:
     std::unique_ptr<Tool> m_tool;
 };
 
-enum class Damage { CutShort, NoVersionTable, Unreadable, NotADatabase, NoConnections, NoRegistryTables };
+enum class Damage { None, CutShort, NoVersionTable, Unreadable, NotADatabase, NoConnections, NoRegistryTables };
 
 /// Puts the target into the state; returns whether `init` still recognises a registry there.
 bool damage(const Site& site, Damage kind)
@@ -229,6 +239,8 @@ bool damage(const Site& site, Damage kind)
     }
     site.createRegistry();
     switch (kind) {
+    case Damage::None:
+        return true;
     case Damage::CutShort:
         QFile(site.params().sqliteFile).resize(8192);
         return false;
@@ -274,10 +286,12 @@ private Q_SLOTS:
             const char* backend;
             Damage damage;
         } targets[] = {
+            {"sound registry", "sqlite", Damage::None},
             {"cut short", "sqlite", Damage::CutShort},
             {"no Версия", "sqlite", Damage::NoVersionTable},
             {"unreadable", "sqlite", Damage::Unreadable},
             {"not a database", "sqlite", Damage::NotADatabase},
+            {"sound registry", "postgres", Damage::None},
             {"connection limit 0", "postgres", Damage::NoConnections},
             {"no Версия", "postgres", Damage::NoVersionTable},
             {"no registry tables", "postgres", Damage::NoRegistryTables},
@@ -307,8 +321,7 @@ private Q_SLOTS:
         const Site site(backend);
         const bool recognised = ::damage(site, damage);
         const QString before = site.content();
-        const ToolRun run = site.tolma(QStringLiteral("init"), options + QStringList{QStringLiteral("--dictionaries"), Dictionaries},
-                                       damage == Damage::Unreadable);
+        const ToolRun run = site.tolma(QStringLiteral("init"), options, damage == Damage::Unreadable);
         const bool kept = recognised && options.contains(QStringLiteral("--if-missing"));
         QVERIFY2(run.exitCode == (kept ? 0 : 1), qPrintable(run.out + run.err));
         if (!kept)
@@ -381,9 +394,8 @@ private Q_SLOTS:
         QFETCH(QString, backend);
         const Site site(backend);
         site.createRegistry();
-        const ToolRun run = site.tolma(QStringLiteral("init"), {QStringLiteral("--replace"), QStringLiteral("--centre"),
-                                                                QStringLiteral("42"), QStringLiteral("--dictionaries"),
-                                                                Dictionaries});
+        const ToolRun run = site.tolma(QStringLiteral("init"),
+                                       {QStringLiteral("--replace"), QStringLiteral("--centre"), QStringLiteral("42")});
         QVERIFY2(run.exitCode == 0 && run.out.contains(QStringLiteral("создана заново")), qPrintable(run.out + run.err));
         QCOMPARE(site.leftovers(), QStringList());
         auto db = site.superuser();
@@ -399,7 +411,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, backend);
         const Site site(backend);
-        const QStringList options{QStringLiteral("--if-missing"), QStringLiteral("--dictionaries"), Dictionaries};
+        const QStringList options{QStringLiteral("--if-missing")};
         const ToolRun first = site.tolma(QStringLiteral("init"), options);
         QVERIFY2(first.exitCode == 0 && first.out.startsWith(QStringLiteral("База данных создана")),
                  qPrintable(first.out + first.err));
@@ -419,8 +431,7 @@ private Q_SLOTS:
         const QString before = site.content();
         auto other = schema::openRegistry(site.params());
         other->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Человек\""));
-        const ToolRun run =
-            site.tolma(QStringLiteral("init"), {QStringLiteral("--replace"), QStringLiteral("--dictionaries"), Dictionaries});
+        const ToolRun run = site.tolma(QStringLiteral("init"), {QStringLiteral("--replace")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("закройте"), Qt::CaseInsensitive), qPrintable(run.err));
         other.reset();
@@ -469,7 +480,7 @@ private Q_SLOTS:
                             .arg(folder, withGroup ? QString::fromLocal8Bit(own->gr_name) : QString()));
         // The rights must not depend on the umask of whoever runs the tool.
         const mode_t umaskBefore = umask(0);
-        const ToolRun init = tool.run({QStringLiteral("init"), QStringLiteral("--dictionaries"), Dictionaries});
+        const ToolRun init = tool.run({QStringLiteral("init")});
         const ToolRun demo = tool.run({QStringLiteral("demo"), QStringLiteral("--persons"), QStringLiteral("20")});
         const mode_t fileMode = withGroup ? 0660 : 0600;
         QCOMPARE(init.exitCode, 0);
