@@ -271,7 +271,7 @@ private Q_SLOTS:
                 found = &candidate;
         }
         if (found->needsOwnRights && runningAsRoot())
-            QSKIP("root reads and writes any file; tst_tolmainit runs this case as another user");
+            QSKIP("root reads and writes any file; tst_tolmainit runs these cases through the tool as another user");
         Target target;
         found->prepare(target);
         const bool server = found->engine == db::Engine::Postgres;

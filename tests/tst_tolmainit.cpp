@@ -441,21 +441,30 @@ private Q_SLOTS:
 
     void otherUsersFilesAreReportedAsSuch_data()
     {
+        QTest::addColumn<bool>("onFolder");
         QTest::addColumn<int>("permissions");
         QTest::addColumn<db::AccessFailure>("failure");
-        QTest::newRow("unreadable") << 0 << db::AccessFailure::NoPermission;
-        QTest::newRow("read-only") << int(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther)
-                                   << db::AccessFailure::ReadOnly;
+        const int readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        const int enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+        QTest::newRow("unreadable file") << false << 0 << db::AccessFailure::NoPermission;
+        QTest::newRow("read-only file") << false << readable << db::AccessFailure::ReadOnly;
+        QTest::newRow("read-only folder") << true << (readable | enterable) << db::AccessFailure::ReadOnly;
     }
     void otherUsersFilesAreReportedAsSuch()
     {
+        QFETCH(bool, onFolder);
         QFETCH(int, permissions);
         QFETCH(db::AccessFailure, failure);
         const Site site(QStringLiteral("sqlite"));
         site.createRegistry();
-        QFile::setPermissions(site.params().sqliteFile, QFileDevice::Permissions(permissions));
+        if (onFolder)  // the file itself open to everyone: only the folder stands in the way
+            QFile::setPermissions(site.params().sqliteFile, QFileDevice::Permissions(0x6666));
         const QString before = site.content();
+        const QString changed = onFolder ? site.folder() : site.params().sqliteFile;
+        const QFileDevice::Permissions rights = QFile::permissions(changed);
+        QFile::setPermissions(changed, QFileDevice::Permissions(permissions));
         const ToolRun run = site.tolma(QStringLiteral("check"), {}, true);
+        QFile::setPermissions(changed, rights);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("Ошибка: ") + db::accessFailureText(failure, site.params())),
                  qPrintable(run.err));
