@@ -37,20 +37,27 @@ bool TfMasterWelcome::start()
     paintNow();
     if (!ui::runUpdateProbe(this, m_programDir, 1, ui::ProbeAbsence::Fail))
         return false;
-    readDatabaseVersion();
-    return true;
+    return readDatabaseVersion();
 }
 
-void TfMasterWelcome::readDatabaseVersion()
+bool TfMasterWelcome::readDatabaseVersion()
 {
     try {
         const IniFile ini = IniFile::load(config::iniPathBeside(m_programDir));
         auto db = db::Database::open(config::parseConnectionString(config::buildConnectionString(ini, QString())));
         showDatabaseVersion(db->scalar(QStringLiteral("SELECT \"БД\" FROM \"Версия\"")).toString());
     } catch (const Error& error) {
+        const auto* dbError = dynamic_cast<const db::DbError*>(&error);
+        const bool unread = dbError && dbError->failure() == db::AccessFailure::None;
         showDatabaseVersion(QString());
-        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.message());
+        ui::prompter().inform(this, ui::Prompter::Icon::Error,
+                              unread ? QStringLiteral("Не удалось прочитать версию базы данных.\n") + error.message()
+                                     : error.message());
+        // A database that does not exist leaves nothing to administer; any
+        // other failure is left to the libraries, which report their own.
+        return !dbError || dbError->failure() != db::AccessFailure::NotFound;
     }
+    return true;
 }
 
 void TfMasterWelcome::BitBtn1Click()

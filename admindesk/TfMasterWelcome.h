@@ -13,14 +13,14 @@ public:
     explicit TfMasterWelcome(QString programDir, QWidget* parent = nullptr);
 
     /// Update probe and the version of the database. False when the program
-    /// must end (the update probe could not be called).
+    /// must end (the update probe could not be called, or there is no database).
     bool start();
 
 public Q_SLOTS:
     void BitBtn1Click();
 
 private:
-    void readDatabaseVersion();
+    bool readDatabaseVersion();
 
     QString m_programDir;
 };

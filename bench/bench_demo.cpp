@@ -1,6 +1,7 @@
 // Times the demo-data generator on a new embedded registry database:
 //   bench_demo [persons, default 100000]
 #include "DatabaseSetup.h"
+#include "SchemaBuilder.h"
 #include "db/Database.h"
 #include "demo/DemoGenerator.h"
 
@@ -24,7 +25,8 @@ int main(int argc, char* argv[])
     db::ConnectionParams params;
     params.sqliteFile = folder.filePath(QStringLiteral("bench.sqlite"));
     try {
-        auto db = schema::createRegistryDatabase(params, true);
+        auto db = db::Database::open(params, db::OpenMode::Create);
+        schema::createRegistry(*db);
         schema::setOwnOrganisation(*db, 1, 0, QStringLiteral("Региональный центр"), QStringLiteral("01"));
         demo::DemoOptions options;
         options.persons = persons;

@@ -4,6 +4,7 @@
 //   bench_errorscan --file registry.sqlite
 #include "Check.h"
 #include "DatabaseSetup.h"
+#include "SchemaBuilder.h"
 #include "Dictionaries.h"
 #include "WarningScanner.h"
 #include "db/Database.h"
@@ -69,7 +70,8 @@ int main(int argc, char* argv[])
         if (existing) {
             db = db::Database::open(params);
         } else {
-            db = schema::createRegistryDatabase(params, true);
+            db = db::Database::open(params, db::OpenMode::Create);
+            schema::createRegistry(*db);
             schema::setOwnOrganisation(*db, 1, 0, QStringLiteral("Региональный центр"), QStringLiteral("01"));
             NoProgress quiet;
             // The checks look codes up in the dictionaries the registry is delivered with.

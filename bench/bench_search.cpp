@@ -3,6 +3,7 @@
 // The database is generated when it does not exist yet and kept, so later
 // runs measure at once. Each kind of search runs for 25 different persons.
 #include "DatabaseSetup.h"
+#include "RegistryOpen.h"
 #include "Dictionaries.h"
 #include "data/PersonSearch.h"
 #include "data/RegistryReaders.h"
@@ -50,12 +51,17 @@ std::unique_ptr<db::Database> withDictionaries(std::unique_ptr<db::Database> db)
 
 std::unique_ptr<db::Database> openOrGenerate(const db::ConnectionParams& params, int persons)
 {
-    if (schema::registryExists(params))
-        return withDictionaries(db::Database::open(params));
+    schema::RegistrySetup setup;
+    setup.target = params;
+    setup.name = QStringLiteral("Региональный центр");
+    setup.code = QStringLiteral("01");
+    setup.dictionaryFolder = QStringLiteral(TOLMA_DICTIONARY_DIR);
+    NoProgress quiet;
+    if (schema::setUpRegistry(setup, schema::WhenExists::Keep, quiet).result == schema::SetupReport::Result::Kept)
+        return withDictionaries(schema::openRegistry(params));
     std::printf("generating %d persons…\n", persons);
     std::fflush(stdout);
-    auto db = schema::createRegistryDatabase(params, true);
-    schema::setOwnOrganisation(*db, 1, 0, QStringLiteral("Региональный центр"), QStringLiteral("01"));
+    auto db = schema::openRegistry(params);
     demo::DemoOptions options;
     options.persons = persons;
     options.seed = 1;
@@ -129,7 +135,7 @@ int main(int argc, char* argv[])
             std::fputs("В базе нет лиц для поиска.\n", stderr);
             return 1;
         }
-        std::printf("%s, %zd samples\n", qPrintable(target), samples.size());
+        std::printf("%s, %lld samples\n", qPrintable(target), static_cast<long long>(samples.size()));
         measure("surname prefix (4 letters)", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
             c.surname = s.surname.left(4) + QLatin1Char('%');

@@ -20,11 +20,21 @@ bool allocatesIdentifiers(const QString& table)
 
 qint64 ownAllocationPrefix(db::Database& db)
 {
-    const QVariant prefix = db.scalar(QStringLiteral(
-        "SELECT CAST(\"Идентификатор РЦ\" AS BIGINT) * 100000 + \"Идентификатор организации\" FROM \"Собственные данные\""));
-    if (prefix.isNull())
+    QSqlQuery own = db.query(QStringLiteral(
+        "SELECT \"Идентификатор РЦ\", \"Идентификатор организации\" FROM \"Собственные данные\""));
+    if (!own.next())
         throw Error(QStringLiteral("В таблице «Собственные данные» нет записи о своей организации."));
-    return prefix.toLongLong();
+    const qint64 centre = own.value(0).toLongLong();
+    const qint64 organisation = own.value(1).toLongLong();
+    // Out of range, the identifiers would run into another centre's or overflow.
+    if (!validCentre(centre) || !validOrganisation(organisation))
+        throw Error(QStringLiteral("В таблице «Собственные данные» неверный номер своей организации: центр %1, "
+                                   "организация %2 (допустимо: центр от 0 до %3, организация от 0 до %4).")
+                        .arg(centre)
+                        .arg(organisation)
+                        .arg(MaxCentre)
+                        .arg(MaxOrganisation));
+    return centre * 100000 + organisation;
 }
 
 qint64 nextIdentifier(db::Database& db, const QString& table)

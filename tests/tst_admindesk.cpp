@@ -5,6 +5,7 @@
 #include "version/VersionList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +35,7 @@ private Q_SLOTS:
         db::ConnectionParams params;
         params.sqliteFile = dataDir.filePath(QStringLiteral("TOLMA.sqlite"));
         {
-            auto db = db::Database::open(params);
+            auto db = db::Database::open(params, db::OpenMode::Create);
             db->exec(QStringLiteral("CREATE TABLE \"Версия\" (\"БД\" VARCHAR(20))"));
             db->exec(QStringLiteral("INSERT INTO \"Версия\" VALUES ('Ёлка-7')"));
         }
@@ -64,6 +65,23 @@ private Q_SLOTS:
         QVERIFY(welcome.start());
         QCOMPARE(welcome.versionLines().last(), QStringLiteral("База данных TOLMA информация о версии отсутствует"));
         QCOMPARE(prompter.messages.size(), 1);
+    }
+
+    void missingDatabaseEndsStartUp()
+    {
+        QTemporaryDir programDir;
+        QTemporaryDir dataDir;
+        const QString missing = dataDir.filePath(QStringLiteral("НЕТ"));
+        writeIni(programDir, missing);
+        QVERIFY(QFile::copy(QStringLiteral(TOLMA_BIN_DIR "/UpdateProbe.so"), programDir.filePath("UpdateProbe.so")));
+
+        test::RecordingPrompter prompter;
+        admin::TfMasterWelcome welcome(programDir.path());
+        QVERIFY(!welcome.start());
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().startsWith(QStringLiteral("База данных регистра не найдена")),
+                 qPrintable(prompter.messages.first()));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
     void missingUpdateProbeEndsStartUp()

@@ -1,4 +1,6 @@
+#include "ProgramFolder.h"
 #include "RecordingPrompter.h"
+#include "ServerLogins.h"
 #include "TestDatabases.h"
 #include "shell/StartupArguments.h"
 #include "shell/TfStart.h"
@@ -6,7 +8,7 @@
 
 #include "data/TdmData.h"
 
-#include "DatabaseSetup.h"
+#include "SchemaBuilder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -38,7 +40,7 @@ struct ProgramFolder {
     {
         db::ConnectionParams params;
         params.sqliteFile = QDir(data.path()).filePath(name + QStringLiteral(".sqlite"));
-        schema::createRegistryDatabase(params, false);
+        schema::createRegistry(*db::Database::open(params, db::OpenMode::Create));
     }
 };
 
@@ -99,7 +101,46 @@ private Q_SLOTS:
         entry::TfWelcome welcome(entry::parseStartupArguments({}), folder.program.path());
         QVERIFY(!welcome.start());
         QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().startsWith(QStringLiteral("Сервер базы данных не отвечает")),
+                 qPrintable(prompter.messages.first()));
         QCOMPARE(welcome.versionLines().last(), QStringLiteral("База данных TOLMA версия определяется..."));
+    }
+
+    void missingDatabaseStopsStartUp_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("EntryDesk TESTDB") << QString() << QStringList{QStringLiteral("TESTDB")};
+        QTest::newRow("ServerName=.\\NOPE") << QStringLiteral(".\\NOPE") << QStringList{};
+        QTest::newRow("a folder that is not there") << QStringLiteral("/нет/такой/папки") << QStringList{};
+        if (!qEnvironmentVariableIsEmpty("TOLMA_TEST_PG"))
+            QTest::newRow("server: EntryDesk TESTDB") << QStringLiteral("postgresql://") + qEnvironmentVariable("TOLMA_TEST_PG")
+                                                      << QStringList{QStringLiteral("tolma_test_TESTDB")};
+    }
+    void missingDatabaseStopsStartUp()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QStringList, arguments);
+        ProgramFolder folder(serverName);
+        folder.createRegistry(QStringLiteral("TOLMA"));
+        if (serverName.startsWith(QLatin1String("postgresql:")))
+            test::writeIni(folder.program.path(), serverName, QStringLiteral("TOLMA"), test::serverLogin());
+        // .\NAME is a folder of the user's data directory.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.data.path()));
+        const QStringList before = QDir(folder.data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        test::RecordingPrompter prompter;
+        entry::TfWelcome welcome(entry::parseStartupArguments(arguments), folder.program.path());
+        QVERIFY(!welcome.start());
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages.first().startsWith(QStringLiteral("База данных регистра не найдена")),
+                 qPrintable(prompter.messages.first()));
+        QCOMPARE(QDir(folder.data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/нет")));
+        if (serverName.startsWith(QLatin1String("postgresql:")))
+            QVERIFY(db::Database::open(test::serverLogin())
+                        ->scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = 'tolma_test_TESTDB'"))
+                        .isNull());
     }
 
     void newPersonOpensAnEmptyEditableRegistrationCard()

@@ -129,6 +129,11 @@ void setEmbeddedFile(db::ConnectionParams& params, const QString& dataSource, co
 
 } // namespace
 
+QString loginName(const IniFile& ini, Login login)
+{
+    return credentialsFor(ini, login).user;
+}
+
 QString replaceIgnoringCase(QString text, const QString& from, const QString& to)
 {
     return text.replace(from, to, Qt::CaseInsensitive);

@@ -28,6 +28,9 @@ enum class Login {
 QString buildConnectionString(const IniFile& ini, const QString& databaseOverride,
                               Login login = Login::DataEditor);
 
+/// The login name of [Credentials] (defaults "TOLMADataEditor" and "sa").
+QString loginName(const IniFile& ini, Login login);
+
 /// @p text with every occurrence of @p from (any letter case) replaced by @p to.
 QString replaceIgnoringCase(QString text, const QString& from, const QString& to);
 

@@ -17,4 +17,8 @@ struct ConnectionParams {
     QString password;
 };
 
+/// Where the database lives, as messages name it: the file, or
+/// postgresql://host:port/database (never the password).
+QString describe(const ConnectionParams& params);
+
 } // namespace tolma::db

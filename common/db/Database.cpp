@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QSqlError>
+#include <optional>
 
 namespace tolma::db {
 
@@ -26,18 +27,16 @@ void bindAll(QSqlQuery& query, const Binds& binds)
 
 } // namespace
 
-Statement::Statement(QSqlQuery query, QString sql, const Dialect& dialect)
-    : m_query(std::move(query)), m_sql(std::move(sql)), m_dialect(&dialect)
+Statement::Statement(QSqlQuery query, QString sql, const Database& db)
+    : m_query(std::move(query)), m_sql(std::move(sql)), m_db(&db)
 {
 }
 
 int Statement::exec(const Binds& binds)
 {
     bindAll(m_query, binds);
-    if (!m_query.exec()) {
-        const QString text = errorText(m_query.lastError());
-        throw DbError(text, m_sql, m_dialect->parseConstraint(text).name);
-    }
+    if (!m_query.exec())
+        throw m_db->failure(m_query.lastError(), m_sql);
     return m_query.numRowsAffected();
 }
 
@@ -46,10 +45,14 @@ Database::Database(ConnectionParams params, std::unique_ptr<Dialect> dialect)
 {
 }
 
-std::unique_ptr<Database> Database::open(const ConnectionParams& params)
+std::unique_ptr<Database> Database::open(const ConnectionParams& params, OpenMode mode, const FileAccess& access)
 {
     std::unique_ptr<Database> db(new Database(params, makeDialect(params.engine)));
+    if (mode == OpenMode::Create)
+        db->m_dialect->createTarget(params, access);
     db->connect();
+    if (mode == OpenMode::Create)
+        db->m_dialect->initialiseNew(*db);
     return db;
 }
 
@@ -68,18 +71,35 @@ Database::~Database()
 
 void Database::connect()
 {
-    QString failureText;
+    if (const std::optional<TargetProblem> problem = m_dialect->checkTarget(m_params))
+        throw openFailure(problem->failure, problem->text);
+    std::optional<DbError> refused;
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
         m_dialect->configure(connection, m_params);
-        if (!connection.open())
-            failureText = errorText(connection.lastError());
+        if (!connection.open()) {
+            const QSqlError error = connection.lastError();
+            refused = openFailure(m_dialect->classify(error.nativeErrorCode(), errorText(error)), errorText(error));
+        }
     }
-    if (!failureText.isNull()) {
+    if (refused) {
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(failureText, QString(), QString());
+        throw *refused;
     }
-    m_dialect->prepareConnection(*this);
+    try {
+        m_dialect->prepareConnection(*this);
+        m_dialect->verifyAccess(*this);
+    } catch (const DbError& error) {
+        // The destructor closes the connection.
+        throw openFailure(error.failure(), error.driverText());
+    }
+}
+
+DbError Database::openFailure(AccessFailure failure, const QString& text) const
+{
+    // Whatever keeps a database from opening is a failure of its own class.
+    const AccessFailure known = failure == AccessFailure::None ? AccessFailure::Other : failure;
+    return DbError(text, QString(), QString(), known, accessFailureText(known, m_params));
 }
 
 void Database::reconnect()
@@ -101,8 +121,13 @@ QSqlDatabase Database::connection() const
 
 DbError Database::failure(const QSqlError& error, const QString& sql) const
 {
-    const QString text = errorText(error);
-    return DbError(text, sql, m_dialect->parseConstraint(text).name);
+    return this->error(error.nativeErrorCode(), errorText(error), sql);
+}
+
+DbError Database::error(const QString& nativeCode, const QString& text, const QString& sql) const
+{
+    const AccessFailure failure = m_dialect->classify(nativeCode, text);
+    return DbError(text, sql, m_dialect->parseConstraint(text).name, failure, accessFailureText(failure, m_params));
 }
 
 Statement Database::prepare(const QString& text)
@@ -111,7 +136,7 @@ Statement Database::prepare(const QString& text)
     QSqlQuery query(connection());
     if (!query.prepare(sql))
         throw failure(query.lastError(), sql);
-    return Statement(std::move(query), sql, *m_dialect);
+    return Statement(std::move(query), sql, *this);
 }
 
 QSqlQuery Database::query(const QString& text, const Binds& binds)

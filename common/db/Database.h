@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileAccess.h"
 #include "db/ConnectionParams.h"
 #include "db/DbError.h"
 #include "db/Dialect.h"
@@ -11,13 +12,15 @@
 
 namespace tolma::db {
 
+class Database;
+
 /// Named values bound to ":name" placeholders (keys without the colon).
 using Binds = QVariantMap;
 
 /// A statement prepared once and executed many times (bulk inserts).
 class Statement {
 public:
-    Statement(QSqlQuery query, QString sql, const Dialect& dialect);
+    Statement(QSqlQuery query, QString sql, const Database& db);
     /// Binds the values and executes; returns the rows affected.
     int exec(const Binds& binds = {});
     QSqlQuery& query() { return m_query; }
@@ -25,15 +28,20 @@ public:
 private:
     QSqlQuery m_query;
     QString m_sql;
-    const Dialect* m_dialect;
+    const Database* m_db;
 };
 
 /// One open connection to the registry database of either engine. Every
 /// failure throws DbError; values always travel as bound parameters.
 class Database {
 public:
-    /// Opens a connection; throws DbError with the driver's message on failure.
-    static std::unique_ptr<Database> open(const ConnectionParams& params);
+    /// Opens a connection, reads the database and makes sure it may be
+    /// changed. An existing database is never created, converted or changed
+    /// by opening it. Throws DbError whose failure() says why it cannot be
+    /// used (never AccessFailure::None). OpenMode::Create first creates the
+    /// embedded engine's file with @p access and makes it a new database.
+    static std::unique_ptr<Database> open(const ConnectionParams& params, OpenMode mode = OpenMode::Existing,
+                                          const FileAccess& access = {});
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -72,10 +80,13 @@ public:
 
     /// Builds the exception for a failed query.
     DbError failure(const QSqlError& error, const QString& sql) const;
+    /// The same from the engine's own error code and text.
+    DbError error(const QString& nativeCode, const QString& text, const QString& sql) const;
 
 private:
     Database(ConnectionParams params, std::unique_ptr<Dialect> dialect);
     void connect();
+    DbError openFailure(AccessFailure failure, const QString& text) const;
     void execControl(const QString& sql);
 
     ConnectionParams m_params;

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "db/AccessFailure.h"
 #include "db/ConnectionParams.h"
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
+
+namespace tolma {
+struct FileAccess;
+}
 
 namespace tolma::db {
 
@@ -29,6 +35,18 @@ enum class ConstraintKind { None, Check, ForeignKey, Unique, NotNull };
 /// A part of a date.
 enum class DatePart { Year, Month, Day };
 
+/// How Database::open treats a target that does not exist.
+enum class OpenMode {
+    Existing,  ///< the database must exist; nothing is ever created
+    Create,    ///< a new database: the embedded engine creates its file
+};
+
+/// A reason, found before connecting, why the target cannot be opened.
+struct TargetProblem {
+    AccessFailure failure;
+    QString text;  ///< the system's own words, when it gave any
+};
+
 /// A violated constraint as recognised in an engine's error text.
 struct ConstraintViolation {
     ConstraintKind kind = ConstraintKind::None;
@@ -44,9 +62,21 @@ public:
     virtual QString driverName() const = 0;
     /// Driver options and the target, before the connection is opened.
     virtual void configure(QSqlDatabase& connection, const ConnectionParams& params) const = 0;
+    /// Looks at the target before connecting (the embedded engine's file).
+    virtual std::optional<TargetProblem> checkTarget(const ConnectionParams& params) const = 0;
+    /// Makes what a new database needs before its first connection (the
+    /// embedded engine's folder and file, open to the owner only).
+    virtual void createTarget(const ConnectionParams& params, const FileAccess& access) const = 0;
     /// Runs right after the connection opened: session settings and the
     /// functions every statement may rely on (ci, dmy, upper, lower).
     virtual void prepareConnection(Database& db) const = 0;
+    /// Reads the database and makes sure it may be changed; throws DbError.
+    /// Changes nothing: a file that is no registry stays as it was.
+    virtual void verifyAccess(Database& db) const = 0;
+    /// Settings that a new database keeps for good (the write-ahead log).
+    virtual void initialiseNew(Database& db) const = 0;
+    /// The class of a failure from the engine's error code and text.
+    virtual AccessFailure classify(const QString& nativeCode, const QString& text) const = 0;
 
     virtual QString columnType(ColumnKind kind, int width, int scale) const = 0;
     /// Column type of a small row counter that numbers inserted rows 1, 2, …

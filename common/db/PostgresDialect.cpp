@@ -45,6 +45,14 @@ void PostgresDialect::prepareConnection(Database& db) const
     db.exec(QStringLiteral("SET client_min_messages = warning"));
 }
 
+void PostgresDialect::verifyAccess(Database& db) const
+{
+    // A standby server, or a database set to read-only transactions, lets
+    // the login in and refuses every change later.
+    if (db.scalar(QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() == QLatin1String("on"))
+        throw DbError(QStringLiteral("transaction_read_only = on"), QString(), QString(), AccessFailure::ReadOnly);
+}
+
 QString PostgresDialect::columnType(ColumnKind kind, int width, int scale) const
 {
     switch (kind) {

@@ -1,13 +1,19 @@
 #include "db/SqliteDialect.h"
 
+#include "core/FileAccess.h"
 #include "db/Database.h"
 #include "db/SqliteTextFunctions.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tolma::db {
 
@@ -25,23 +31,74 @@ sqlite3* handleOf(Database& db)
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+/// The system's reason why @p path fails the access check, or an empty text when it passes.
+QString refusal(const QString& path, int mode)
+{
+    if (::access(QFile::encodeName(path).constData(), mode) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 } // namespace
 
 void SqliteDialect::configure(QSqlDatabase& connection, const ConnectionParams& params) const
 {
-    QDir().mkpath(QFileInfo(params.sqliteFile).absolutePath());
-    connection.setDatabaseName(params.sqliteFile);
-    connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    // mode=rw opens the file for reading and writing and never creates it,
+    // so a mistyped name cannot leave an empty database behind.
+    const QString path = QString::fromLatin1(QUrl::toPercentEncoding(params.sqliteFile, "/"));
+    connection.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(path));
+    connection.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+}
+
+std::optional<TargetProblem> SqliteDialect::checkTarget(const ConnectionParams& params) const
+{
+    const QFileInfo file(params.sqliteFile);
+    if (!file.exists())
+        return TargetProblem{AccessFailure::NotFound, QString::fromLocal8Bit(std::strerror(ENOENT))};
+    if (!file.isFile())
+        return TargetProblem{AccessFailure::Damaged, QStringLiteral("это не файл")};
+    if (const QString reason = refusal(file.absoluteFilePath(), R_OK); !reason.isEmpty())
+        return TargetProblem{AccessFailure::NoPermission, reason};
+    // Every change goes through a journal created beside the file.
+    for (const QString& path : {file.absoluteFilePath(), file.absolutePath()}) {
+        if (const QString reason = refusal(path, W_OK); !reason.isEmpty())
+            return TargetProblem{AccessFailure::ReadOnly, path + QStringLiteral(": ") + reason};
+    }
+    return std::nullopt;
+}
+
+void SqliteDialect::createTarget(const ConnectionParams& params, const FileAccess& access) const
+{
+    if (QFileInfo::exists(params.sqliteFile))
+        return;
+    access.createFolder(QFileInfo(params.sqliteFile).absolutePath());
+    // An empty file is an empty database; made here, it is the owner's alone
+    // from the start, and the -wal and -shm files take its rights.
+    access.createFile(params.sqliteFile);
 }
 
 void SqliteDialect::prepareConnection(Database& db) const
 {
     registerTextFunctions(handleOf(db));
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
     db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(PageCacheKiB));
     // Work tables and search results are small and private to the connection.
     db.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+void SqliteDialect::verifyAccess(Database& db) const
+{
+    // The first read of the file: a damaged one or one that is no database fails here.
+    db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    if (sqlite3_db_readonly(handleOf(db), "main") == 1)
+        throw DbError(QStringLiteral("attempt to write a readonly database"), QString(), QString(),
+                      AccessFailure::ReadOnly);
+}
+
+void SqliteDialect::initialiseNew(Database& db) const
+{
+    // Readers and a writer work side by side; the setting stays in the file.
+    db.query(QStringLiteral("PRAGMA journal_mode = WAL"));
 }
 
 QString SqliteDialect::columnType(ColumnKind kind, int width, int scale) const
@@ -139,10 +196,11 @@ void SqliteDialect::execBatch(Database& db, const QString& sql) const
 {
     // The driver's prepare() would run only the first statement of the batch.
     char* message = nullptr;
-    if (sqlite3_exec(handleOf(db), sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const int result = sqlite3_exec(handleOf(db), sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (result != SQLITE_OK) {
         const QString text = QString::fromUtf8(message);
         sqlite3_free(message);
-        throw DbError(text, sql, parseConstraint(text).name);
+        throw db.error(QString::number(result), text, sql);
     }
 }
 

@@ -10,7 +10,15 @@ public:
     Engine engine() const override { return Engine::Sqlite; }
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     void configure(QSqlDatabase& connection, const ConnectionParams& params) const override;
+    std::optional<TargetProblem> checkTarget(const ConnectionParams& params) const override;
+    void createTarget(const ConnectionParams& params, const FileAccess& access) const override;
     void prepareConnection(Database& db) const override;
+    void verifyAccess(Database& db) const override;
+    void initialiseNew(Database& db) const override;
+    AccessFailure classify(const QString& nativeCode, const QString&) const override
+    {
+        return classifySqlite(nativeCode.toInt());
+    }
     QString columnType(ColumnKind kind, int width, int scale) const override;
     /// A rowid alias: without AUTOINCREMENT an emptied table numbers from 1 again.
     QString identityColumnType() const override { return QStringLiteral("INTEGER PRIMARY KEY"); }

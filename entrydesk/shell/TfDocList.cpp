@@ -6,7 +6,6 @@
 #include "shell/TfWarningList.h"
 
 #include "core/Error.h"
-#include "db/DbError.h"
 #include "ui/KeyPreview.h"
 #include "ui/ToolButton.h"
 #include "ui/ModalRun.h"
@@ -171,8 +170,7 @@ void TfDocList::refresh()
 
 void TfDocList::reportFailure(const Error& error)
 {
-    const auto* dbError = dynamic_cast<const db::DbError*>(&error);
-    ui::prompter().inform(this, ui::Prompter::Icon::Error, dbError ? dbError->driverText() : error.message());
+    ui::prompter().inform(this, ui::Prompter::Icon::Error, error.message());
 }
 
 void TfDocList::refreshPerson()

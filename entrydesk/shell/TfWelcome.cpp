@@ -65,7 +65,8 @@ bool TfWelcome::createDataModule()
     try {
         m_data = std::make_unique<TdmData>(m_programDir, m_arguments.databaseOverride);
     } catch (const db::DbError& error) {
-        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.driverText());
+        // Nothing was created: the program ends, whatever kept the database from opening.
+        ui::prompter().inform(this, ui::Prompter::Icon::Error, error.message());
         return false;
     }
     m_data->state().CaptionPrefix = m_arguments.databaseOverride;

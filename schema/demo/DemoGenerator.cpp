@@ -64,7 +64,7 @@ void validate(const DemoOptions& options)
 DemoSummary generateDemo(db::Database& db, const DemoOptions& options, Progress& progress)
 {
     validate(options);
-    PairsFile pairs(options.pairsCsvPath);
+    PairsFile pairs(options.pairsCsvPath, options.pairsAccess);
     db::Transaction transaction(db);
     OrganisationPool organisations(db, options.subordinateOrganisations);
     RegistryRows rows(db);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileAccess.h"
 #include "core/Progress.h"
 
 #include <QString>
@@ -17,6 +18,7 @@ struct DemoOptions {
     double duplicateShare = 0.05;  ///< share of the records that record an earlier person again
     int subordinateOrganisations = 3;
     QString pairsCsvPath;        ///< empty: no file of pairs
+    FileAccess pairsAccess;      ///< who may read the file of pairs (it names persons)
 };
 
 struct DemoSummary {

@@ -4,13 +4,15 @@
 
 namespace tolma::demo {
 
-PairsFile::PairsFile(const QString& path)
+PairsFile::PairsFile(const QString& path, const FileAccess& access)
 {
     if (path.isEmpty())
         return;
     m_file = std::make_unique<QSaveFile>(path);
     if (!m_file->open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Не удалось создать файл пар «%1».").arg(path), m_file->errorString());
+    // The rights go onto the file being written, which then takes the final name.
+    access.restrict(m_file->handle(), path);
     write(QStringLiteral("Идентификатор 1,Идентификатор 2,Различия\n"));
 }
 

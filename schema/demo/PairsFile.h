@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DuplicateMaker.h"
+#include "core/FileAccess.h"
 
 #include <QSaveFile>
 #include <memory>
@@ -12,8 +13,9 @@ namespace tolma::demo {
 /// whole or not at all; without a path nothing is written.
 class PairsFile {
 public:
-    /// Throws tolma::Error when the file cannot be created.
-    explicit PairsFile(const QString& path);
+    /// Throws tolma::Error when the file cannot be created. Only the owner
+    /// (and the group of @p access) may read it.
+    PairsFile(const QString& path, const FileAccess& access);
 
     void add(qint64 first, qint64 second, const QList<Difference>& differences);
     /// Writes out what is buffered; throws tolma::Error on a write failure.

@@ -2,6 +2,7 @@
 
 #include "DatabaseSetup.h"
 #include "SchemaBuilder.h"
+#include "ServerLogins.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -41,21 +42,6 @@ QTemporaryDir& sqliteFolder()
 {
     static QTemporaryDir folder;
     return folder;
-}
-
-db::ConnectionParams serverParams()
-{
-    const QString target = qEnvironmentVariable("TOLMA_TEST_PG");
-    db::ConnectionParams params;
-    params.engine = db::Engine::Postgres;
-    params.host = target.section(QLatin1Char(':'), 0, 0);
-    params.port = target.section(QLatin1Char(':'), 1, 1).toInt();
-    if (params.port == 0)
-        params.port = 5432;
-    params.user = qEnvironmentVariable("TOLMA_TEST_PG_USER", QStringLiteral("postgres"));
-    params.password = qEnvironmentVariable("TOLMA_TEST_PG_PASSWORD");
-    params.database = QStringLiteral("postgres");
-    return params;
 }
 
 int nextNumber()
@@ -99,12 +85,13 @@ db::ConnectionParams freshDatabase(const QString& backend)
         db::ConnectionParams params;
         params.engine = db::Engine::Sqlite;
         params.sqliteFile = sqliteFolder().filePath(QStringLiteral("Регистр ёлка %1.sqlite").arg(number));
+        db::Database::open(params, db::OpenMode::Create);
         return params;
     }
     ServerDatabases& databases = serverDatabases();
     if (databases.created.isEmpty())
         qAddPostRoutine(dropServerDatabases);
-    databases.server = serverParams();
+    databases.server = serverLogin();
     db::ConnectionParams params = databases.server;
     params.database = QStringLiteral("tolma_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(number);
     {

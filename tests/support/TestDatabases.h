@@ -21,8 +21,9 @@ void addBackendData();
 /// "sqlite", and "postgres" when a server is configured.
 QStringList backendNames();
 
-/// Connection parameters of a new, empty database on the backend; the
-/// database is dropped when the test program ends.
+/// Connection parameters of a new, empty database on the backend (the
+/// embedded engine's file exists); the database is dropped when the test
+/// program ends.
 db::ConnectionParams freshDatabase(const QString& backend);
 
 /// A new database with the registry schema and the fixture organisation as

@@ -2,10 +2,9 @@
 #include "Target.h"
 #include "TerminalProgress.h"
 
-#include "DatabaseSetup.h"
+#include "RegistryOpen.h"
 #include "WarningScanner.h"
 #include "core/Error.h"
-#include "db/Database.h"
 
 #include <cstdio>
 
@@ -36,13 +35,11 @@ int runCheck(const QStringList& arguments)
     addTargetOptions(parser);
     parser.addOption({QStringLiteral("person"), QStringLiteral("Идентификатор проверяемого лица (можно несколько раз)."),
                       QStringLiteral("id")});
-    parser.process(arguments);
+    parseArguments(parser, arguments);
 
     const db::ConnectionParams target = targetOf(parser);
     const QList<qint64> persons = personsOf(parser);
-    if (!schema::registryExists(target))
-        throw Error(QStringLiteral("База данных регистра не найдена: %1.").arg(describe(target)));
-    auto db = db::Database::open(target);
+    auto db = schema::openRegistry(target);
     errorscan::WarningScanner scanner(*db);
     qint64 written = 0;
     if (persons.isEmpty()) {

@@ -2,9 +2,8 @@
 #include "Target.h"
 #include "TerminalProgress.h"
 
-#include "DatabaseSetup.h"
+#include "RegistryOpen.h"
 #include "core/Error.h"
-#include "db/Database.h"
 #include "demo/DemoGenerator.h"
 
 #include <QDir>
@@ -42,6 +41,7 @@ demo::DemoOptions optionsOf(const QCommandLineParser& parser, const db::Connecti
         throw Error(QStringLiteral("Параметр --duplicates должен быть числом, например 0.05."));
     options.pairsCsvPath = parser.isSet(QStringLiteral("pairs")) ? parser.value(QStringLiteral("pairs"))
                                                                  : defaultPairsPath(target);
+    options.pairsAccess = fileAccess();
     return options;
 }
 
@@ -65,14 +65,12 @@ int runDemo(const QStringList& arguments)
         {QStringLiteral("pairs"), QStringLiteral("Файл пар повторных записей (по умолчанию рядом с базой)."),
          QStringLiteral("file")},
     });
-    parser.process(arguments);
+    parseArguments(parser, arguments);
 
-    const db::ConnectionParams target = targetOf(parser);
+    // Filling a registry with made-up persons and organisations is the administrator's work.
+    const db::ConnectionParams target = targetOf(parser, TargetLogin::Administrator);
     const demo::DemoOptions options = optionsOf(parser, target);
-    if (!schema::registryExists(target))
-        throw Error(QStringLiteral("База данных регистра не найдена: %1. Создайте её командой «tolma init».")
-                        .arg(describe(target)));
-    auto db = db::Database::open(target);
+    auto db = schema::openRegistry(target);
     TerminalProgress progress;
     const demo::DemoSummary summary = demo::generateDemo(*db, options, progress);
     progress.begin(QString(), 0);

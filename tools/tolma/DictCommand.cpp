@@ -3,8 +3,8 @@
 #include "TerminalProgress.h"
 
 #include "Dictionaries.h"
+#include "RegistryOpen.h"
 #include "core/Error.h"
-#include "db/Database.h"
 
 #include <cstdio>
 
@@ -20,12 +20,13 @@ int runDict(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("import"), QStringLiteral("Действие: import."));
     parser.addPositionalArgument(QStringLiteral("table"), QStringLiteral("Справочник, например \"Код МКБ\"."));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("Файл CSV."));
-    parser.process(arguments);
+    parseArguments(parser, arguments);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 3 || positional.first() != QLatin1String("import"))
         throw Error(QStringLiteral("Использование: tolma dict import ТАБЛИЦА ФАЙЛ"));
-    auto db = db::Database::open(targetOf(parser));
+    // The dictionaries are read-only to the data-entry login.
+    auto db = schema::openRegistry(targetOf(parser, TargetLogin::Administrator));
     TerminalProgress progress;
     const int rows = schema::importDictionary(*db, positional.at(1), positional.at(2), progress);
     progress.begin(QString(), 0);

@@ -1,10 +1,33 @@
 #include "Target.h"
 
 #include "config/ConnectionString.h"
+#include "core/Error.h"
 #include "ini/IniFile.h"
 #include "loader/LibraryLoader.h"
 
 namespace tolma::cli {
+
+namespace {
+
+IniFile settings()
+{
+    return IniFile::load(config::iniPathBeside(programDir()));
+}
+
+} // namespace
+
+void parseArguments(QCommandLineParser& parser, const QStringList& arguments)
+{
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (!parsed) {
+        const QStringList unknown = parser.unknownOptionNames();
+        throw Error(unknown.isEmpty() ? QStringLiteral("Неверные параметры команды.")
+                                      : QStringLiteral("Неизвестный параметр: %1.").arg(unknown.first()),
+                    parser.errorText());
+    }
+}
 
 void addTargetOptions(QCommandLineParser& parser)
 {
@@ -18,7 +41,7 @@ void addTargetOptions(QCommandLineParser& parser)
 
 db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin login)
 {
-    IniFile ini = IniFile::load(config::iniPathBeside(programDir()));
+    IniFile ini = settings();
     if (parser.isSet(QStringLiteral("server")))
         ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), parser.value(QStringLiteral("server")));
     db::ConnectionParams params = config::parseConnectionString(config::buildConnectionString(
@@ -31,11 +54,14 @@ db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin logi
     return params;
 }
 
-QString describe(const db::ConnectionParams& params)
+QString dataEntryLogin()
 {
-    return params.engine == db::Engine::Sqlite
-        ? params.sqliteFile
-        : QStringLiteral("postgresql://%1:%2/%3").arg(params.host).arg(params.port).arg(params.database);
+    return config::loginName(settings(), config::Login::DataEditor);
+}
+
+FileAccess fileAccess()
+{
+    return fileAccessOf(settings());
 }
 
 } // namespace tolma::cli

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/FileAccess.h"
 #include "db/ConnectionParams.h"
 
 #include <QCommandLineParser>
 
 namespace tolma::cli {
+
+/// Parses the command's arguments; a wrong one is a tolma::Error in Russian.
+/// --help prints the help and ends the program.
+void parseArguments(QCommandLineParser& parser, const QStringList& arguments);
 
 /// Adds --server, --database and --user, which override TOLMA.ini beside the program.
 void addTargetOptions(QCommandLineParser& parser);
@@ -15,7 +20,9 @@ enum class TargetLogin { DataEditor, Administrator };
 /// never from the command line.
 db::ConnectionParams targetOf(const QCommandLineParser& parser, TargetLogin login = TargetLogin::DataEditor);
 
-/// Where a database lives, as the commands report it.
-QString describe(const db::ConnectionParams& params);
+/// The data-entry login named in TOLMA.ini.
+QString dataEntryLogin();
+/// Who may read the files the commands create ([DataSource] FileGroup).
+FileAccess fileAccess();
 
 } // namespace tolma::cli

@@ -3,6 +3,7 @@
 #include "WorkTableSuffix.h"
 
 #include "Identifiers.h"
+#include "RegistryOpen.h"
 #include "config/ConnectionString.h"
 #include "ini/IniFile.h"
 
@@ -34,7 +35,7 @@ std::unique_ptr<db::Database> openDatabase(const QString& connectionString)
     } catch (const Error& error) {
         failToConnect(error);
     }
-    return db::Database::open(params);
+    return schema::openRegistry(params);
 }
 
 QString readVersion(SqlSession& session)

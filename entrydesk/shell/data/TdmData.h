@@ -19,7 +19,8 @@ class TdmData {
 public:
     /// Reads TOLMA.ini in @p programDir, connects (to @p databaseOverride when
     /// not empty) and reads the database version. Throws db::DbError when no
-    /// connection can be made, with the driver's or the settings' message.
+    /// connection can be made, with the class of the failure or the
+    /// settings' message; a database that does not exist is never created.
     TdmData(const QString& programDir, const QString& databaseOverride);
 
     /// The connection string in force, password included.

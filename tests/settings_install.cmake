@@ -1,0 +1,18 @@
+# Run by ctest with -DSOURCE=<TOLMA.ini> -DWORK=<empty folder>: the settings
+# arrive owner-only, and a second configure leaves an edited copy alone.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/InstallSettings.cmake)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+tolma_install_settings(${SOURCE} ${WORK})
+execute_process(COMMAND stat -c %a ${WORK}/TOLMA.ini OUTPUT_VARIABLE _mode OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT _mode STREQUAL "600")
+  message(FATAL_ERROR "TOLMA.ini has mode ${_mode}, not 600")
+endif()
+file(APPEND ${WORK}/TOLMA.ini "; edited by the site\n")
+file(READ ${WORK}/TOLMA.ini _edited)
+tolma_install_settings(${SOURCE} ${WORK})
+file(READ ${WORK}/TOLMA.ini _after)
+if(NOT _after STREQUAL _edited)
+  message(FATAL_ERROR "configuring again replaced the edited TOLMA.ini")
+endif()
+file(REMOVE_RECURSE ${WORK})
