@@ -124,6 +124,75 @@ private slots:
         QCOMPARE(QFontInfo(twipsFont(spec)).family(), printed);
     }
 
+    void templateMistakesAreNamed_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("details");
+        const auto page = [](const QByteArray& cell) {
+            return R"({"pages": [{"groups": [{"header": {"height": 10, "cells": [)" + cell + "]}}]}]}";
+        };
+        QTest::newRow("broken JSON") << QByteArray("{\n\"pages\": [\n}") << u"строка 3"_s;
+        QTest::newRow("no pages") << QByteArray(R"({"title": "Ёж"})") << u"нет ни одной страницы"_s;
+        QTest::newRow("a misspelt key") << page(R"({"widht": 10, "height": 4})")
+                                        << u"pages[0].groups[0].header.cells[0]: неизвестное свойство «widht»"_s;
+        QTest::newRow("an unknown style") << page(R"({"style": "значение", "width": 10, "height": 4})")
+                                          << u"нет стиля «значение»"_s;
+        QTest::newRow("a name used twice")
+            << page(R"({"name": "meЁж", "width": 10, "height": 4}, {"name": "meЁж", "width": 10, "height": 4})")
+            << u"cells[1].name: имя «meЁж» уже занято другой ячейкой"_s;
+        QTest::newRow("a cell below its band") << page(R"({"top": 8, "width": 10, "height": 4})")
+                                               << u"ячейка выходит за нижний край полосы"_s;
+        QTest::newRow("a misspelt alignment") << page(R"({"width": 10, "height": 4, "align": "middle"})")
+                                              << u"align: ожидается одно из: left, center, right"_s;
+        QTest::newRow("a misspelt frame") << page(R"({"width": 10, "height": 4, "frame": "lrx"})")
+                                          << u"frame: ожидается \"all\" или буквы l, t, r, b"_s;
+        QTest::newRow("text and runs at once")
+            << page(R"({"width": 10, "height": 4, "text": "Ёж", "runs": [{"text": "ёж"}]})")
+            << u"указаны и text, и runs"_s;
+        QTest::newRow("a cell without width") << page(R"({"height": 4})") << u"cells[0].width: не указано"_s;
+        QTest::newRow("a cell of no height") << page(R"({"width": 4, "height": 0})")
+                                             << u"cells[0].height: ожидается положительное число"_s;
+        QTest::newRow("a list without its source")
+            << QByteArray(R"({"pages": [{"groups": [{"data": {"cells": []}}]}]})") << u"не указан источник строк"_s;
+    }
+
+    void templateMistakesAreNamed()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, details);
+        try {
+            TemplateLoader::fromJson(json, u"ёлка.json"_s);
+            QFAIL("the template must be refused");
+        } catch (const tolma::Error& error) {
+            QCOMPARE(error.message(), u"Шаблон печатной формы «ёлка.json» содержит ошибку."_s);
+            QVERIFY2(error.details().contains(details), qPrintable(error.details()));
+        }
+    }
+
+    void stylesAndDefaultsMergeKeyByKey()
+    {
+        const ReportTemplate layout = TemplateLoader::fromJson(R"({
+          "paper": {"margins": [15, 5, 5, 5]},
+          "defaults": {"font": {"family": "Times New Roman", "size": 11}, "padding": 1},
+          "styles": {"value": {"font": {"italic": true}, "frame": "b", "text": "—"}},
+          "pages": [
+            {"groups": [{"header": {"cells": [
+              {"style": "value", "width": 10, "height": 4, "font": {"size": 8}},
+              {"style": "value", "width": 10, "height": 4, "text": ["Ёж", "ёлка"]}]}}]},
+            {"paper": {"width": 297, "height": 210}, "groups": []}]
+        })", u"ёлка.json"_s);
+        const CellTemplate& first = layout.pages.at(0).groups.at(0).header.cells.at(0);
+        QCOMPARE(first.font, (FontSpec{u"Times New Roman"_s, 8, false, true}));
+        QCOMPARE(first.padding, 1.0);
+        QVERIFY(first.frame.bottom && !first.frame.top);
+        QCOMPARE(first.runs.first().text, u"—"_s);
+        QCOMPARE(layout.pages.at(0).groups.at(0).header.cells.at(1).runs.first().text, u"Ёж\nёлка"_s);
+        QCOMPARE(layout.pages.at(0).groups.at(0).header.height, 4.0);
+        QCOMPARE(layout.pages.at(0).paper.marginLeft, 15.0);
+        QCOMPARE(layout.pages.at(1).paper.width, 297.0);
+        QCOMPARE(layout.pages.at(1).paper.marginLeft, 15.0);
+    }
+
     void lineBreaks_data()
     {
         QTest::addColumn<QString>("text");

@@ -58,12 +58,11 @@ void writeRecords(const Document& document, const QString& path, Progress& progr
     for (qsizetype i = 0; i < records.size(); ++i) {
         file.write(toText(records.at(i)).toUtf8());
         file.write(lineEnd);
-        if (i % 256 == 255 && !progress.update(i + 1)) {
+        if (!progress.update(i + 1)) {
             file.cancelWriting();
             throw Cancelled();
         }
     }
-    progress.update(records.size());
     if (!file.commit())
         throw Error(u"Не удалось записать файл «%1»."_s.arg(path), file.errorString());
 }

@@ -332,6 +332,9 @@ private:
         }
         result.left = number(object, u"left"_s, path, 0);
         result.top = number(object, u"top"_s, path, 0);
+        for (const QString& size : {u"width"_s, u"height"_s})
+            if (!object.contains(size))
+                fail(path + u'.' + size, u"не указано"_s);
         result.width = number(object, u"width"_s, path, 0, true);
         result.height = number(object, u"height"_s, path, 0, true);
         result.runs = runs(object, path);

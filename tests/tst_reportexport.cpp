@@ -1,0 +1,191 @@
+#include "core/Error.h"
+#include "core/Progress.h"
+#include "report/ListExport.h"
+#include "report/PdfExport.h"
+#include "report/Report.h"
+#include "report/ReportLayout.h"
+#include "report/RowSource.h"
+#include "report/TemplateLoader.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tolma::report;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char* const kListTemplate = R"({
+  "title": "Список лиц",
+  "styles": {"cell": {"frame": "all", "valign": "center"}},
+  "pageHeader": {"height": 4, "cells": [{"name": "Caption", "width": 190, "height": 4, "align": "center"}]},
+  "pageFooter": {"height": 4, "cells": [
+    {"left": 85, "width": 20, "height": 4, "align": "center", "wrap": false, "text": "Стр. {page} из {pages}"}]},
+  "pages": [{"groups": [{
+    "header": {"cells": [
+      {"style": "cell", "width": 15, "height": 4, "text": "№"},
+      {"style": "cell", "left": 15, "width": 100, "height": 4, "text": "Фамилия; имя"},
+      {"style": "cell", "left": 115, "width": 30, "height": 4, "text": "Рождён"}]},
+    "data": {"source": "persons", "cells": [
+      {"style": "cell", "width": 15, "height": 4, "text": "{Num}"},
+      {"style": "cell", "left": 15, "width": 100, "height": 4, "text": "{Name}", "grow": true},
+      {"style": "cell", "left": 115, "width": 30, "height": 4, "text": "{Born}"}]},
+    "footer": {"cells": [{"width": 145, "height": 4, "text": "Всего: {Total}"}]}}]}]
+})";
+
+// Remembers whether it was asked to stop and stops after @p pages steps.
+class StoppingProgress final : public tolma::Progress {
+public:
+    explicit StoppingProgress(qint64 stopAt) : m_stopAt(stopAt) {}
+    void begin(const QString&, qint64) override {}
+    bool update(qint64 done) override { return done < m_stopAt; }
+
+private:
+    qint64 m_stopAt;
+};
+
+Document listOf(int count)
+{
+    QByteArray json(kListTemplate);
+    json.replace("Всего: {Total}", "Всего: " + QByteArray::number(count));
+    Report report(TemplateLoader::fromJson(json, u"list.json"_s));
+    report.setValue(u"Caption"_s, u"Список лиц: Ёлкина Алёна"_s);
+    TableRows rows({u"Num"_s, u"Name"_s, u"Born"_s});
+    for (int i = 1; i <= count; ++i)
+        rows.append({QString::number(i), i == 2 ? u"Щёкин \"Ёж\"; Пётр"_s : u"Ёлкина Алёна %1"_s.arg(i),
+                     u"0%1.01.1986"_s.arg(i % 10)});
+    report.setRows(u"persons"_s, rows);
+    return layoutReport(report);
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestReportExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void thePdfHoldsTheTextWithItsFontsEmbedded()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"список.pdf"_s);
+        const Document document = listOf(140);
+        QCOMPARE(document.pages.size(), 3);
+        tolma::NoProgress progress;
+        writePdf(document, path, progress);
+        const QByteArray pdf = readAll(path);
+        QVERIFY(pdf.startsWith("%PDF-"));
+        QVERIFY2(pdf.contains("/FontFile2"), "the fonts must be embedded");
+        if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString text = run(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+        QVERIFY(text.contains(u"Список лиц: Ёлкина Алёна"_s));
+        QVERIFY(text.contains(u"Щёкин \"Ёж\"; Пётр"_s));
+        QVERIFY(text.contains(u"Ёлкина Алёна 140"_s));
+        QVERIFY(text.contains(u"Стр. 1 из 3"_s));
+        QVERIFY(text.contains(u"Стр. 3 из 3"_s));
+        QVERIFY(text.contains(u"Всего: 140"_s));
+        QCOMPARE(text.count(u'\f'), 3);
+        const QStringList fonts = run(u"pdffonts"_s, {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& font : fonts) {
+            QVERIFY2(font.contains(u"LiberationSans"_s), qPrintable(font));
+            QVERIFY2(font.split(u' ', Qt::SkipEmptyParts).at(font.split(u' ', Qt::SkipEmptyParts).size() - 5)
+                         == u"yes"_s,
+                     qPrintable(font));
+        }
+    }
+
+    void aCancelledExportLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const Document document = listOf(140);
+        for (const auto& write : {writePdf, writeCsv, writePlainText}) {
+            const QString path = dir.filePath(u"прерван"_s);
+            StoppingProgress progress(1);
+            QVERIFY_THROWS_EXCEPTION(tolma::Cancelled, write(document, path, progress));
+            QVERIFY(!QFile::exists(path));
+        }
+    }
+
+    void anUnwritableFileIsReported()
+    {
+        tolma::NoProgress progress;
+        try {
+            writePdf(listOf(1), u"/nonexistent-folder/ёж.pdf"_s, progress);
+            QFAIL("the export must fail");
+        } catch (const tolma::Error& error) {
+            QCOMPARE(error.message(), u"Не удалось записать файл «/nonexistent-folder/ёж.pdf»."_s);
+        }
+    }
+
+    void csvFields_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("plain") << u"Ёлкина"_s << u"Ёлкина"_s;
+        QTest::newRow("separator") << u"Ёж; ёлка"_s << u"\"Ёж; ёлка\""_s;
+        QTest::newRow("quotes") << u"ОВД \"Ёлкино\""_s << u"\"ОВД \"\"Ёлкино\"\"\""_s;
+        QTest::newRow("line break") << u"Ёж\nёлка"_s << u"\"Ёж\nёлка\""_s;
+        QTest::newRow("edge blank") << u"  .  ."_s << u"\"  .  .\""_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void csvFields()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        QCOMPARE(csvField(text), field);
+    }
+
+    void theCsvHoldsEveryRowOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"список.csv"_s);
+        tolma::NoProgress progress;
+        writeCsv(listOf(140), path, progress);
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
+        // Heading, 140 rows, the total, and the empty end of the last line; no page headers or footers.
+        QCOMPARE(lines.size(), 143);
+        QCOMPARE(lines.at(0), u"№;\"Фамилия; имя\";Рождён"_s);
+        QCOMPARE(lines.at(1), u"1;Ёлкина Алёна 1;01.01.1986"_s);
+        QCOMPARE(lines.at(2), u"2;\"Щёкин \"\"Ёж\"\"; Пётр\";02.01.1986"_s);
+        QCOMPARE(lines.at(140), u"140;Ёлкина Алёна 140;00.01.1986"_s);
+        QCOMPARE(lines.at(141), u"Всего: 140"_s);
+    }
+
+    void thePlainTextKeepsTheColumns()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"список.txt"_s);
+        tolma::NoProgress progress;
+        writePlainText(listOf(12), path, progress);
+        const QStringList lines = QString::fromUtf8(readAll(path)).split(u'\n');
+        // 15 mm and 100 mm columns: 2 mm a character.
+        QCOMPARE(lines.at(0), u"№       Фамилия; имя                                      Рождён"_s);
+        QCOMPARE(lines.at(11), u"11      Ёлкина Алёна 11                                   01.01.1986"_s);
+        QCOMPARE(lines.at(13), u"Всего: 12"_s);
+    }
+};
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"
