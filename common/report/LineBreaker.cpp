@@ -16,6 +16,11 @@ public:
 
     void run(qsizetype begin, qsizetype end, QList<LineSpan>& lines) const
     {
+        // Most cells hold one short line: measure once.
+        if (fits(begin, end)) {
+            lines.append({begin, end - begin});
+            return;
+        }
         qsizetype start = begin;
         do {
             const qsizetype next = breakOne(start, end, lines);
