@@ -152,6 +152,9 @@ private slots:
         QTest::newRow("a cell without width") << page(R"({"height": 4})") << u"cells[0].width: не указано"_s;
         QTest::newRow("a cell of no height") << page(R"({"width": 4, "height": 0})")
                                              << u"cells[0].height: ожидается положительное число"_s;
+        QTest::newRow("a growing page footer")
+            << QByteArray(R"({"pageFooter": {"cells": [{"width": 10, "height": 4, "grow": true}]}, "pages": [{}]})")
+            << u"pageFooter.cells[0].grow: ячейка колонтитула не может расти"_s;
         QTest::newRow("a list without its source")
             << QByteArray(R"({"pages": [{"groups": [{"data": {"cells": []}}]}]})") << u"не указан источник строк"_s;
     }

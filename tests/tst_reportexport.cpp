@@ -1,5 +1,7 @@
 #include "core/Error.h"
 #include "core/Progress.h"
+#include "report/FontMap.h"
+#include "report/HtmlExport.h"
 #include "report/ListExport.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
@@ -117,7 +119,7 @@ private slots:
     {
         QTemporaryDir dir;
         const Document document = listOf(140);
-        for (const auto& write : {writePdf, writeCsv, writePlainText}) {
+        for (const auto& write : {writePdf, writeHtml, writeCsv, writePlainText}) {
             const QString path = dir.filePath(u"прерван"_s);
             StoppingProgress progress(1);
             QVERIFY_THROWS_EXCEPTION(tolma::Cancelled, write(document, path, progress));
@@ -134,6 +136,25 @@ private slots:
         } catch (const tolma::Error& error) {
             QCOMPARE(error.message(), u"Не удалось записать файл «/nonexistent-folder/ёж.pdf»."_s);
         }
+    }
+
+    void theHtmlPlacesEachSheetAndLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"список.html"_s);
+        const Document document = listOf(140);
+        tolma::NoProgress progress;
+        writeHtml(document, path, progress);
+        const QString html = QString::fromUtf8(readAll(path));
+        QVERIFY(html.startsWith(u"<!DOCTYPE html>"_s));
+        QCOMPARE(html.count(u"<div class=\"sheet\" style=\"width:210.00mm;height:297.00mm\">"_s), 3);
+        QVERIFY(html.contains(u">Щёкин &quot;Ёж&quot;; Пётр</span>"_s));
+        QVERIFY(html.contains(u">Стр. 3 из 3</span>"_s));
+        // The first data row's name: 10 mm margin, 15 mm column, 0.5 mm padding.
+        const PlacedCell& name = document.pages.first().cells.at(4);
+        QCOMPARE(name.text, u"Ёлкина Алёна 1"_s);
+        QVERIFY(html.contains(u"left:25.50mm;top:%1\">Ёлкина Алёна 1</span>"_s.arg(
+            QString::number(name.lines.first().baseline - TextMetrics(name.font).ascent(), 'f', 2) + u"mm"_s)));
     }
 
     void csvFields_data()

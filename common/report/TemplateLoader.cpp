@@ -61,8 +61,8 @@ public:
         ReportTemplate result;
         result.title = string(root, u"title"_s, u"шаблон"_s);
         const Paper paper = readPaper(root.value(u"paper"_s), Paper{}, u"paper"_s);
-        result.pageHeader = band(object(root, u"pageHeader"_s, u"шаблон"_s), u"pageHeader"_s);
-        result.pageFooter = band(object(root, u"pageFooter"_s, u"шаблон"_s), u"pageFooter"_s);
+        result.pageHeader = pageBand(object(root, u"pageHeader"_s, u"шаблон"_s), u"pageHeader"_s);
+        result.pageFooter = pageBand(object(root, u"pageFooter"_s, u"шаблон"_s), u"pageFooter"_s);
         const QJsonArray pages = array(root, u"pages"_s, u"шаблон"_s);
         if (pages.isEmpty())
             fail(u"pages"_s, u"нет ни одной страницы"_s);
@@ -249,6 +249,16 @@ private:
         if (result.height + 1e-9 < lowest)
             fail(path, u"ячейка выходит за нижний край полосы: высота полосы %1 мм, нужно %2 мм"_s
                            .arg(result.height).arg(lowest));
+        return result;
+    }
+
+    // The sheets are laid out before the page header and footer are filled, so these keep their height.
+    BandTemplate pageBand(const QJsonObject& object, const QString& path)
+    {
+        BandTemplate result = band(object, path);
+        for (qsizetype i = 0; i < result.cells.size(); ++i)
+            if (result.cells.at(i).grow)
+                fail(u"%1.cells[%2].grow"_s.arg(path).arg(i), u"ячейка колонтитула не может расти"_s);
         return result;
     }
 

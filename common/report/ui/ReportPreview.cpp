@@ -1,6 +1,7 @@
 #include "report/ui/ReportPreview.h"
 
 #include "core/Error.h"
+#include "report/HtmlExport.h"
 #include "report/ListExport.h"
 #include "report/PdfExport.h"
 #include "report/ui/PageView.h"
@@ -34,12 +35,14 @@ const QList<double> kZooms = {0.5, 0.75, 1.0, 1.5, 2.0};
 QString chooseExportFile(QWidget* parent, const QString& suggested)
 {
     return QFileDialog::getSaveFileName(parent, u"Экспорт"_s, suggested,
-                                        u"Документ PDF (*.pdf);;Таблица CSV (*.csv);;Текст (*.txt)"_s);
+                                        u"Документ PDF (*.pdf);;Страница HTML (*.html);;Таблица CSV (*.csv);;Текст (*.txt)"_s);
 }
 
-QAction* addTool(QToolBar& bar, const char* name, const QString& text, const QList<QKeySequence>& keys)
+// An action of @p holder: a button when it is the tool bar, a key alone when it is the window.
+QAction* addTool(QWidget& holder, const char* name, const QString& text, const QList<QKeySequence>& keys)
 {
-    QAction* action = bar.addAction(text);
+    auto* action = new QAction(text, &holder);
+    holder.addAction(action);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
@@ -101,16 +104,17 @@ void ReportPreview::buildTools(QLayout& layout)
     bar->addSeparator();
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setObjectName(u"cbZoom"_s);
+    m_zoomBox->setToolTip(u"Масштаб (Ctrl++, Ctrl+-, Ctrl+0)"_s);
     for (const double zoom : kZooms)
         m_zoomBox->addItem(u"%1 %"_s.arg(zoom * 100), zoom);
     m_zoomBox->addItem(u"По ширине"_s, kFitWidth);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::currentIndexChanged, this, &ReportPreview::applyZoomChoice);
-    connect(addTool(*bar, "actZoomIn", u"Крупнее"_s, {QKeySequence(u"Ctrl++"_s), QKeySequence(u"Ctrl+="_s)}),
+    connect(addTool(*this, "actZoomIn", u"Крупнее"_s, {QKeySequence(u"Ctrl++"_s), QKeySequence(u"Ctrl+="_s)}),
             &QAction::triggered, this, [this] { stepZoom(1); });
-    connect(addTool(*bar, "actZoomOut", u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)}), &QAction::triggered, this,
+    connect(addTool(*this, "actZoomOut", u"Мельче"_s, {QKeySequence(u"Ctrl+-"_s)}), &QAction::triggered, this,
             [this] { stepZoom(-1); });
-    connect(addTool(*bar, "actZoom100", u"100 %"_s, {QKeySequence(u"Ctrl+0"_s)}), &QAction::triggered, this,
+    connect(addTool(*this, "actZoom100", u"100 %"_s, {QKeySequence(u"Ctrl+0"_s)}), &QAction::triggered, this,
             [this] { setZoom(1.0); });
     bar->addSeparator();
     m_findEdit = new QLineEdit(bar);
@@ -120,7 +124,7 @@ void ReportPreview::buildTools(QLayout& layout)
     bar->addWidget(m_findEdit);
     connect(m_findEdit, &QLineEdit::returnPressed, this, &ReportPreview::findNext);
     connect(m_findEdit, &QLineEdit::textChanged, this, [this] { m_found = TextPosition{m_page, -1}; });
-    connect(addTool(*bar, "actFind", u"Найти"_s, {QKeySequence(u"Ctrl+F"_s)}), &QAction::triggered, this,
+    connect(addTool(*this, "actFind", u"Найти"_s, {QKeySequence(u"Ctrl+F"_s)}), &QAction::triggered, this,
             [this] { m_findEdit->setFocus(); m_findEdit->selectAll(); });
     connect(addTool(*bar, "actFindNext", u"Далее"_s, {QKeySequence(Qt::Key_F3)}), &QAction::triggered, this,
             &ReportPreview::findNext);
@@ -208,6 +212,8 @@ void ReportPreview::exportTo()
     try {
         if (suffix == u"csv"_s) {
             writeCsv(m_document, path, progress);
+        } else if (suffix == u"html"_s || suffix == u"htm"_s) {
+            writeHtml(m_document, path, progress);
         } else if (suffix == u"txt"_s) {
             writePlainText(m_document, path, progress);
         } else {
