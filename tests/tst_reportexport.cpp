@@ -1,3 +1,4 @@
+#include "archive/ZipArchive.h"
 #include "core/Error.h"
 #include "core/Progress.h"
 #include "report/FontMap.h"
@@ -8,7 +9,9 @@
 #include "report/ReportLayout.h"
 #include "report/RowSource.h"
 #include "report/TemplateLoader.h"
+#include "report/XlsxExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -119,7 +122,7 @@ private slots:
     {
         QTemporaryDir dir;
         const Document document = listOf(140);
-        for (const auto& write : {writePdf, writeHtml, writeCsv, writePlainText}) {
+        for (const auto& write : {writePdf, writeHtml, writeCsv, writePlainText, writeXlsx}) {
             const QString path = dir.filePath(u"прерван"_s);
             StoppingProgress progress(1);
             QVERIFY_THROWS_EXCEPTION(tolma::Cancelled, write(document, path, progress));
@@ -192,6 +195,26 @@ private slots:
         QCOMPARE(lines.at(2), u"2;\"Щёкин \"\"Ёж\"\"; Пётр\";02.01.1986"_s);
         QCOMPARE(lines.at(140), u"140;Ёлкина Алёна 140;00.01.1986"_s);
         QCOMPARE(lines.at(141), u"Всего: 140"_s);
+    }
+
+    void theSpreadsheetHoldsTheRecords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"список.xlsx"_s);
+        tolma::NoProgress progress;
+        writeXlsx(listOf(140), path, progress);
+        QVERIFY(!QFile::exists(path + u".part"_s));
+        QVERIFY(tolma::archiveEntries(path).contains(u"xl/worksheets/sheet1.xml"_s));
+        const QString unpacked = dir.filePath(u"unpacked"_s);
+        QVERIFY(QDir().mkpath(unpacked));
+        tolma::unpackArchive(path, unpacked, {}, progress);
+        const QString strings = QString::fromUtf8(readAll(unpacked + u"/sharedStrings.xml"_s));
+        QVERIFY(strings.contains(u"Фамилия; имя"_s));
+        QVERIFY(strings.contains(u"Щёкин &quot;Ёж&quot;; Пётр"_s) || strings.contains(u"Щёкин \"Ёж\"; Пётр"_s));
+        QVERIFY(strings.contains(u"Ёлкина Алёна 140"_s));
+        QVERIFY(!strings.contains(u"Стр. 1"_s));
+        // Heading, 140 rows and the total.
+        QCOMPARE(QString::fromUtf8(readAll(unpacked + u"/sheet1.xml"_s)).count(u"<row "_s), 142);
     }
 
     void thePlainTextKeepsTheColumns()
