@@ -1,6 +1,7 @@
-// Times a 5,000-row list printout: layout into sheets, then PDF and CSV.
+// Times a 5,000-row list printout: layout into sheets, then PDF, HTML and CSV.
 //   bench_report [rows, default 5000] [output folder, default a temporary one]
 #include "core/Progress.h"
+#include "report/HtmlExport.h"
 #include "report/ListExport.h"
 #include "report/PdfExport.h"
 #include "report/Report.h"
@@ -97,6 +98,10 @@ int main(int argc, char** argv)
     const double writing = seconds(step);
 
     step.restart();
+    report::writeHtml(document, folder + u"/list.html"_s, progress);
+    const double html = seconds(step);
+
+    step.restart();
     report::writeCsv(document, folder + u"/list.csv"_s, progress);
     const double csv = seconds(step);
 
@@ -104,6 +109,7 @@ int main(int argc, char** argv)
     std::printf("layout         %7.3f s\n", layout);
     std::printf("PDF            %7.3f s  (%lld KiB)\n", writing, QFileInfo(pdf).size() / 1024);
     std::printf("layout + PDF   %7.3f s\n", layout + writing);
+    std::printf("HTML           %7.3f s\n", html);
     std::printf("CSV            %7.3f s\n", csv);
     std::printf("total          %7.3f s\n", seconds(total));
     return 0;
