@@ -33,11 +33,13 @@ const char* const kListTemplate = R"({
     "header": {"cells": [
       {"style": "cell", "width": 15, "height": 4, "text": "№"},
       {"style": "cell", "left": 15, "width": 100, "height": 4, "text": "Фамилия; имя"},
-      {"style": "cell", "left": 115, "width": 30, "height": 4, "text": "Рождён"}]},
+      {"style": "cell", "left": 115, "width": 30, "height": 4, "text": "Рождён"},
+      {"style": "cell", "left": 145, "width": 40, "height": 4, "text": "Рег. номер"}]},
     "data": {"source": "persons", "cells": [
       {"style": "cell", "width": 15, "height": 4, "text": "{Num}"},
       {"style": "cell", "left": 15, "width": 100, "height": 4, "text": "{Name}", "grow": true},
-      {"style": "cell", "left": 115, "width": 30, "height": 4, "text": "{Born}"}]},
+      {"style": "cell", "left": 115, "width": 30, "height": 4, "text": "{Born}"},
+      {"style": "cell", "left": 145, "width": 40, "height": 4, "text": "{RegNum}"}]},
     "footer": {"cells": [{"width": 145, "height": 4, "text": "Всего: {Total}"}]}}]}]
 })";
 
@@ -58,10 +60,10 @@ Document listOf(int count)
     json.replace("Всего: {Total}", "Всего: " + QByteArray::number(count));
     Report report(TemplateLoader::fromJson(json, u"list.json"_s));
     report.setValue(u"Caption"_s, u"Список лиц: Ёлкина Алёна"_s);
-    TableRows rows({u"Num"_s, u"Name"_s, u"Born"_s});
+    TableRows rows({u"Num"_s, u"Name"_s, u"Born"_s, u"RegNum"_s});
     for (int i = 1; i <= count; ++i)
         rows.append({QString::number(i), i == 2 ? u"Щёкин \"Ёж\"; Пётр"_s : u"Ёлкина Алёна %1"_s.arg(i),
-                     u"0%1.01.1986"_s.arg(i % 10)});
+                     u"0%1.01.1986"_s.arg(i % 10), QString::number(9007199254740993LL + i)});
     report.setRows(u"persons"_s, rows);
     return layoutReport(report);
 }
@@ -154,8 +156,10 @@ private slots:
         QVERIFY(html.contains(u">Щёкин &quot;Ёж&quot;; Пётр</span>"_s));
         QVERIFY(html.contains(u">Стр. 3 из 3</span>"_s));
         // The first data row's name: 10 mm margin, 15 mm column, 0.5 mm padding.
-        const PlacedCell& name = document.pages.first().cells.at(4);
-        QCOMPARE(name.text, u"Ёлкина Алёна 1"_s);
+        const QList<PlacedCell>& cells = document.pages.first().cells;
+        const PlacedCell& name = *std::find_if(cells.begin(), cells.end(), [](const PlacedCell& cell) {
+            return cell.text == u"Ёлкина Алёна 1"_s;
+        });
         QVERIFY(html.contains(u"left:25.50mm;top:%1\">Ёлкина Алёна 1</span>"_s.arg(
             QString::number(name.lines.first().baseline - TextMetrics(name.font).ascent(), 'f', 2) + u"mm"_s)));
     }
@@ -190,10 +194,10 @@ private slots:
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(u"\r\n"_s);
         // Heading, 140 rows, the total, and the empty end of the last line; no page headers or footers.
         QCOMPARE(lines.size(), 143);
-        QCOMPARE(lines.at(0), u"№;\"Фамилия; имя\";Рождён"_s);
-        QCOMPARE(lines.at(1), u"1;Ёлкина Алёна 1;01.01.1986"_s);
-        QCOMPARE(lines.at(2), u"2;\"Щёкин \"\"Ёж\"\"; Пётр\";02.01.1986"_s);
-        QCOMPARE(lines.at(140), u"140;Ёлкина Алёна 140;00.01.1986"_s);
+        QCOMPARE(lines.at(0), u"№;\"Фамилия; имя\";Рождён;Рег. номер"_s);
+        QCOMPARE(lines.at(1), u"1;Ёлкина Алёна 1;01.01.1986;9007199254740994"_s);
+        QCOMPARE(lines.at(2), u"2;\"Щёкин \"\"Ёж\"\"; Пётр\";02.01.1986;9007199254740995"_s);
+        QCOMPARE(lines.at(140), u"140;Ёлкина Алёна 140;00.01.1986;9007199254741133"_s);
         QCOMPARE(lines.at(141), u"Всего: 140"_s);
     }
 
@@ -212,6 +216,8 @@ private slots:
         QVERIFY(strings.contains(u"Фамилия; имя"_s));
         QVERIFY(strings.contains(u"Щёкин &quot;Ёж&quot;; Пётр"_s) || strings.contains(u"Щёкин \"Ёж\"; Пётр"_s));
         QVERIFY(strings.contains(u"Ёлкина Алёна 140"_s));
+        // Registration numbers stay text: as numbers a spreadsheet would round them.
+        QVERIFY(strings.contains(u"<t>9007199254741133</t>"_s));
         QVERIFY(!strings.contains(u"Стр. 1"_s));
         // Heading, 140 rows and the total.
         QCOMPARE(QString::fromUtf8(readAll(unpacked + u"/sheet1.xml"_s)).count(u"<row "_s), 142);
@@ -224,9 +230,9 @@ private slots:
         tolma::NoProgress progress;
         writePlainText(listOf(12), path, progress);
         const QStringList lines = QString::fromUtf8(readAll(path)).split(u'\n');
-        // 15 mm and 100 mm columns: 2 mm a character.
-        QCOMPARE(lines.at(0), u"№       Фамилия; имя                                      Рождён"_s);
-        QCOMPARE(lines.at(11), u"11      Ёлкина Алёна 11                                   01.01.1986"_s);
+        // Columns of 15, 100, 30 and 40 mm: 2 mm a character.
+        QCOMPARE(lines.at(0), u"№       Фамилия; имя                                      Рождён         Рег. номер"_s);
+        QCOMPARE(lines.at(11), u"11      Ёлкина Алёна 11                                   01.01.1986     9007199254741004"_s);
         QCOMPARE(lines.at(13), u"Всего: 12"_s);
     }
 };
