@@ -118,10 +118,10 @@ private slots:
     {
         QFETCH(QString, family);
         QFETCH(QString, printed);
-        FontSpec spec;
-        spec.family = family;
+        FontSpec font;
+        font.family = family;
         // The font must really be installed, or every line would break elsewhere.
-        QCOMPARE(QFontInfo(twipsFont(spec)).family(), printed);
+        QCOMPARE(QFontInfo(twipsFont(font)).family(), printed);
     }
 
     void templateMistakesAreNamed_data()

@@ -17,25 +17,26 @@ QString printedFamily(const QString& family)
     return family;
 }
 
-QFont twipsFont(const FontSpec& spec)
+QFont twipsFont(const FontSpec& font)
 {
-    QFont font(printedFamily(spec.family));
-    font.setPixelSize(int(std::lround(spec.pointSize * 20)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
-    return font;
+    QFont result(printedFamily(font.family));
+    // Twenty twips to the point; kerning off, so a line's width is the sum of its pieces.
+    result.setPixelSize(int(std::lround(font.pointSize * 20)));
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    result.setHintingPreference(QFont::PreferNoHinting);
+    result.setKerning(false);
+    return result;
 }
 
-TextMetrics::TextMetrics(const FontSpec& spec) : m_metrics(twipsFont(spec)) {}
+TextMetrics::TextMetrics(const FontSpec& font) : m_metrics(twipsFont(font)) {}
 
-const TextMetrics& MetricsCache::of(const FontSpec& spec)
+const TextMetrics& MetricsCache::of(const FontSpec& font)
 {
-    const QString key = u"%1|%2|%3%4"_s.arg(spec.family).arg(spec.pointSize).arg(spec.bold).arg(spec.italic);
+    const QString key = u"%1|%2|%3%4"_s.arg(font.family).arg(font.pointSize).arg(font.bold).arg(font.italic);
     auto& slot = m_metrics[key];
     if (!slot)
-        slot = std::make_shared<TextMetrics>(spec);
+        slot = std::make_shared<TextMetrics>(font);
     return *slot;
 }
 

@@ -19,13 +19,13 @@ inline constexpr double kTwipsPerMm = 1440.0 / 25.4;
 /// printed with their metric twins Liberation Sans and Liberation Serif.
 QString printedFamily(const QString& family);
 
-/// The font of @p spec for painting in twips.
-QFont twipsFont(const FontSpec& spec);
+/// The font @p font names, for painting in twips.
+QFont twipsFont(const FontSpec& font);
 
 /// Widths and heights of a font's text in millimetres.
 class TextMetrics {
 public:
-    explicit TextMetrics(const FontSpec& spec);
+    explicit TextMetrics(const FontSpec& font);
 
     double width(const QString& text) const { return m_metrics.horizontalAdvance(text) / kTwipsPerMm; }
     double lineHeight() const { return m_metrics.height() / kTwipsPerMm; }
@@ -40,7 +40,7 @@ private:
 /// Keeps one TextMetrics per font, for one layout run.
 class MetricsCache {
 public:
-    const TextMetrics& of(const FontSpec& spec);
+    const TextMetrics& of(const FontSpec& font);
 
 private:
     QHash<QString, std::shared_ptr<TextMetrics>> m_metrics;
