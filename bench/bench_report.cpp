@@ -1,9 +1,10 @@
-// Times a 5,000-row list printout: layout into sheets, then PDF, HTML and CSV.
+// Times a 5,000-row list printout: layout into sheets, then PDF, HTML, RTF and CSV.
 //   bench_report [rows, default 5000] [output folder, default a temporary one]
 #include "core/Progress.h"
 #include "report/HtmlExport.h"
 #include "report/ListExport.h"
 #include "report/PdfExport.h"
+#include "report/RtfExport.h"
 #include "report/Report.h"
 #include "report/ReportLayout.h"
 #include "report/RowSource.h"
@@ -102,6 +103,10 @@ int main(int argc, char** argv)
     const double html = seconds(step);
 
     step.restart();
+    report::writeRtf(document, folder + u"/list.rtf"_s, progress);
+    const double rtf = seconds(step);
+
+    step.restart();
     report::writeCsv(document, folder + u"/list.csv"_s, progress);
     const double csv = seconds(step);
 
@@ -110,6 +115,7 @@ int main(int argc, char** argv)
     std::printf("PDF            %7.3f s  (%lld KiB)\n", writing, QFileInfo(pdf).size() / 1024);
     std::printf("layout + PDF   %7.3f s\n", layout + writing);
     std::printf("HTML           %7.3f s\n", html);
+    std::printf("RTF            %7.3f s\n", rtf);
     std::printf("CSV            %7.3f s\n", csv);
     std::printf("total          %7.3f s\n", seconds(total));
     return 0;

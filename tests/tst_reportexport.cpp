@@ -7,6 +7,7 @@
 #include "report/PdfExport.h"
 #include "report/Report.h"
 #include "report/ReportLayout.h"
+#include "report/RtfExport.h"
 #include "report/RowSource.h"
 #include "report/TemplateLoader.h"
 #include "report/XlsxExport.h"
@@ -61,8 +62,10 @@ Document listOf(int count)
     Report report(TemplateLoader::fromJson(json, u"list.json"_s));
     report.setValue(u"Caption"_s, u"Список лиц: Ёлкина Алёна"_s);
     TableRows rows({u"Num"_s, u"Name"_s, u"Born"_s, u"RegNum"_s});
+    // Row values print as they are: braces are no fields, quotes and backslashes no markup.
+    const QHash<int, QString> names = {{2, u"Щёкин \"Ёж\"; Пётр"_s}, {3, u"Ёжик {Name} \\ 3"_s}};
     for (int i = 1; i <= count; ++i)
-        rows.append({QString::number(i), i == 2 ? u"Щёкин \"Ёж\"; Пётр"_s : u"Ёлкина Алёна %1"_s.arg(i),
+        rows.append({QString::number(i), names.value(i, u"Ёлкина Алёна %1"_s.arg(i)),
                      u"0%1.01.1986"_s.arg(i % 10), QString::number(9007199254740993LL + i)});
     report.setRows(u"persons"_s, rows);
     return layoutReport(report);
@@ -124,7 +127,7 @@ private slots:
     {
         QTemporaryDir dir;
         const Document document = listOf(140);
-        for (const auto& write : {writePdf, writeHtml, writeCsv, writePlainText, writeXlsx}) {
+        for (const auto& write : {writePdf, writeHtml, writeRtf, writeCsv, writePlainText, writeXlsx}) {
             const QString path = dir.filePath(u"прерван"_s);
             StoppingProgress progress(1);
             QVERIFY_THROWS_EXCEPTION(tolma::Cancelled, write(document, path, progress));
@@ -162,6 +165,37 @@ private slots:
         });
         QVERIFY(html.contains(u"left:25.50mm;top:%1\">Ёлкина Алёна 1</span>"_s.arg(
             QString::number(name.lines.first().baseline - TextMetrics(name.font).ascent(), 'f', 2) + u"mm"_s)));
+    }
+
+    void theRtfKeepsEachLineInItsFrame()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"список.rtf"_s);
+        const Document document = listOf(140);
+        tolma::NoProgress progress;
+        writeRtf(document, path, progress);
+        const QString rtf = QString::fromLatin1(readAll(path));
+        QVERIFY(rtf.startsWith(u"{\\rtf1"_s));
+        QCOMPARE(rtf.count(u"\\sectd"_s), 3);
+        qsizetype rules = 0;
+        for (const Page& page : document.pages)
+            rules += page.rules.size();
+        QCOMPARE(rtf.count(u"{\\shp{"_s), rules);
+        QVERIFY(rtf.contains(u" \\u1025?\\u1078?\\u1080?\\u1082? \\{Name\\} \\\\ 3\\par"_s));
+        if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+            QSKIP("no word processor (soffice) to open the RTF");
+        // A word processor shows each sheet's lines on that sheet.
+        QProcess convert;
+        convert.start(u"soffice"_s, {u"--headless"_s, u"--convert-to"_s, u"pdf"_s, u"--outdir"_s, dir.path(), path});
+        QVERIFY(convert.waitForFinished(180000));
+        const QString pdf = dir.filePath(u"список.pdf"_s);
+        const QString first = run(u"pdftotext"_s, {u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf, u"-"_s});
+        QVERIFY(first.contains(u"Ёлкина Алёна 1"_s));
+        QVERIFY(first.contains(u"Стр. 1 из 3"_s));
+        QVERIFY(!first.contains(u"Ёлкина Алёна 140"_s));
+        const QString last = run(u"pdftotext"_s, {u"-f"_s, u"3"_s, u"-l"_s, u"3"_s, pdf, u"-"_s});
+        QVERIFY(last.contains(u"Ёлкина Алёна 140"_s));
+        QVERIFY(last.contains(u"Стр. 3 из 3"_s));
     }
 
     void csvFields_data()

@@ -141,6 +141,7 @@ private slots:
         QTest::newRow("PDF") << u"Ёлкины.pdf"_s << u"Ёлкины.pdf"_s << QByteArray("%PDF-");
         QTest::newRow("no suffix is PDF") << u"Ёлкины"_s << u"Ёлкины.pdf"_s << QByteArray("%PDF-");
         QTest::newRow("HTML") << u"Ёлкины.html"_s << u"Ёлкины.html"_s << QByteArray("<!DOCTYPE html>");
+        QTest::newRow("RTF") << u"Ёлкины.rtf"_s << u"Ёлкины.rtf"_s << QByteArray("{\\rtf1");
         QTest::newRow("XLSX") << u"Ёлкины.xlsx"_s << u"Ёлкины.xlsx"_s << QByteArray("PK");
         QTest::newRow("CSV") << u"Ёлкины.csv"_s << u"Ёлкины.csv"_s << QByteArray("\xEF\xBB\xBFТитульный лист");
         QTest::newRow("text") << u"Ёлкины.txt"_s << u"Ёлкины.txt"_s << QByteArray("Титульный лист\nСидоров Иван 1");

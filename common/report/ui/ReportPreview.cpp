@@ -4,6 +4,7 @@
 #include "report/HtmlExport.h"
 #include "report/ListExport.h"
 #include "report/PdfExport.h"
+#include "report/RtfExport.h"
 #include "report/XlsxExport.h"
 #include "report/ui/PageView.h"
 #include "report/ui/ProgressWindow.h"
@@ -36,8 +37,8 @@ const QList<double> kZooms = {0.5, 0.75, 1.0, 1.5, 2.0};
 QString chooseExportFile(QWidget* parent, const QString& suggested)
 {
     return QFileDialog::getSaveFileName(parent, u"Экспорт"_s, suggested,
-                                        u"Документ PDF (*.pdf);;Страница HTML (*.html);;Книга XLSX (*.xlsx);;Таблица CSV (*.csv);;"
-                                          "Текст (*.txt)"_s);
+                                        u"Документ PDF (*.pdf);;Страница HTML (*.html);;Документ RTF (*.rtf);;"
+                                          "Книга XLSX (*.xlsx);;Таблица CSV (*.csv);;Текст (*.txt)"_s);
 }
 
 // An action of @p holder: a button when it is the tool bar, a key alone when it is the window.
@@ -216,6 +217,8 @@ void ReportPreview::exportTo()
             writeCsv(m_document, path, progress);
         } else if (suffix == u"html"_s || suffix == u"htm"_s) {
             writeHtml(m_document, path, progress);
+        } else if (suffix == u"rtf"_s) {
+            writeRtf(m_document, path, progress);
         } else if (suffix == u"xlsx"_s) {
             writeXlsx(m_document, path, progress);
         } else if (suffix == u"txt"_s) {

@@ -18,7 +18,7 @@ class PageView;
 
 /// The preview of a laid-out printout: one sheet at a time, page navigation,
 /// zoom (100 % is the paper's true size), find, print through the system's
-/// print dialog, export to PDF, HTML, XLSX, CSV or plain text. Everything has a key:
+/// print dialog, export to PDF, HTML, RTF, XLSX, CSV or plain text. Everything has a key:
 /// Ctrl+P print, Ctrl+S export, PgUp/PgDn and Ctrl+Home/Ctrl+End sheets,
 /// Ctrl++/Ctrl+-/Ctrl+0 zoom, Ctrl+F find with Enter or F3 for the next
 /// match, Escape closes.
