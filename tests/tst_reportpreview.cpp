@@ -109,6 +109,13 @@ private slots:
         QCOMPARE(zoomBox->currentText(), u"75 %"_s);
         press(Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(preview.zoom(), 1.0);
+        // "По ширине": the sheet fills the visible width, also after the window is widened.
+        zoomBox->setFocus();
+        QTest::keyClick(zoomBox, Qt::Key_End);
+        QCOMPARE(zoomBox->currentText(), u"По ширине"_s);
+        const int before = view->width();
+        preview.resize(preview.width() + 200, preview.height());
+        QTRY_VERIFY2(std::abs(view->width() - before - 200) <= 1, qPrintable(QString::number(view->width())));
     }
 
     void findGoesFromMatchToMatch()

@@ -175,6 +175,14 @@ void ReportPreview::applyZoomChoice()
         m_view->setZoom((m_scroll->viewport()->width() - 24) / paper);
 }
 
+// "По ширине" follows the window's width.
+void ReportPreview::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_zoomBox->currentData().toDouble() == kFitWidth)
+        applyZoomChoice();
+}
+
 void ReportPreview::stepZoom(int direction)
 {
     const double current = zoom();

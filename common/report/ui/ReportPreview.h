@@ -39,6 +39,9 @@ public:
     /// Replaces the file dialog of the export, for tests and scripted runs.
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildTools(QLayout& layout);
     void findNext();
