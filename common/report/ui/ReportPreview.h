@@ -1,0 +1,66 @@
+#pragma once
+
+#include "report/PageModel.h"
+#include "report/PageSearch.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+
+namespace tolma::report {
+
+class PageView;
+
+/// The preview of a laid-out printout: one sheet at a time, page navigation,
+/// zoom (100 % is the paper's true size), find, print through the system's
+/// print dialog, export to PDF, HTML, RTF, XLSX, CSV or plain text. Everything has a key:
+/// Ctrl+P print, Ctrl+S export, PgUp/PgDn and Ctrl+Home/Ctrl+End sheets,
+/// Ctrl++/Ctrl+-/Ctrl+0 zoom, Ctrl+F find with Enter or F3 for the next
+/// match, Escape closes.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    /// Where an export goes: asked with the suggested file name; empty cancels.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+
+    explicit ReportPreview(Document document, QWidget* parent = nullptr);
+
+    const Document& document() const { return m_document; }
+    int currentPage() const { return m_page; }
+    double zoom() const;
+    void showPage(int index);
+    void setZoom(double zoom);
+    /// Replaces the file dialog of the export, for tests and scripted runs.
+    void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildTools(QLayout& layout);
+    void findNext();
+    void exportTo();
+    void print();
+    void stepZoom(int direction);
+    void applyZoomChoice();
+
+    Document m_document;
+    int m_page = 0;
+    TextPosition m_found;
+    FileChooser m_chooseFile;
+    PageView* m_view = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCount = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+    QLabel* m_status = nullptr;
+};
+
+} // namespace tolma::report
