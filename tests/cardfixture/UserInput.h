@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStringList>
+#include <QTest>
+
+namespace tolma::test {
+
+/// Keys and clicks as a registrar gives them: every key goes to the widget
+/// that has the focus at that moment (a grid, the cell editor it opened, a
+/// drop-down list), every click to a point on screen.
+namespace input {
+
+inline QWidget* focused()
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        qFatal("No widget has the keyboard focus.");
+    return target;
+}
+
+/// Presses and releases one key.
+inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(focused(), &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(focused(), &up);
+}
+
+/// Types @p text one key per character, Cyrillic included (QTest::keyClicks
+/// cannot); each character goes to whatever has the focus by then.
+inline void type(const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c == QLatin1Char(' ') ? int(Qt::Key_Space) : int(c.toUpper().unicode());
+        press(key, Qt::NoModifier, QString(c));
+    }
+}
+
+/// Clicks the middle of a grid's cell, on its viewport.
+inline void clickCell(QAbstractItemView* grid, int row, int column)
+{
+    const QModelIndex cell = grid->model()->index(row, column);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+}
+
+/// Types a grid's rows from the cell the cursor is in: each cell's text
+/// followed by @p separator (Enter or Tab); an empty text only moves on.
+inline void typeRows(const QList<QStringList>& rows, int separator = Qt::Key_Return)
+{
+    for (const QStringList& cells : rows) {
+        for (const QString& cell : cells) {
+            type(cell);
+            press(separator);
+        }
+    }
+}
+
+} // namespace input
+
+/// Rows as text, a null cell as "NULL": the engines return numbers and nulls in types of their own.
+inline QList<QStringList> cellTexts(const QList<QVariantList>& rows)
+{
+    QList<QStringList> texts;
+    for (const QVariantList& row : rows) {
+        QStringList cells;
+        for (const QVariant& cell : row)
+            cells << (cell.isNull() ? QStringLiteral("NULL") : cell.toString());
+        texts << cells;
+    }
+    return texts;
+}
+
+} // namespace tolma::test
