@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cards/CardGrid.h"
+#include "cards/WorkTableModel.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -60,19 +63,25 @@ inline void typeRows(const QList<QStringList>& rows, int separator = Qt::Key_Ret
     }
 }
 
-} // namespace input
-
-/// Rows as text, a null cell as "NULL": the engines return numbers and nulls in types of their own.
-inline QList<QStringList> cellTexts(const QList<QVariantList>& rows)
+/// Brings the focus into @p grid as Tab does and puts the cursor on a new
+/// row after its last one.
+inline void startNewRow(entry::CardGrid* grid)
 {
-    QList<QStringList> texts;
-    for (const QVariantList& row : rows) {
-        QStringList cells;
-        for (const QVariant& cell : row)
-            cells << (cell.isNull() ? QStringLiteral("NULL") : cell.toString());
-        texts << cells;
-    }
-    return texts;
+    grid->setFocus(Qt::TabFocusReason);
+    // An empty grid starts on its new row; otherwise Down past the last row appends one.
+    while (!grid->workModel()->isUntouchedAppend(grid->currentIndex().row()))
+        press(Qt::Key_Down);
 }
+
+/// Types whole rows after the last row of @p grid, each cell's text followed
+/// by @p separator, and leaves the grid with Ctrl+Tab.
+inline void appendRows(entry::CardGrid* grid, const QList<QStringList>& rows, int separator = Qt::Key_Return)
+{
+    startNewRow(grid);
+    typeRows(rows, separator);
+    press(Qt::Key_Tab, Qt::ControlModifier);
+}
+
+} // namespace input
 
 } // namespace tolma::test
