@@ -67,19 +67,7 @@ struct OpenRegCard {
     entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
     /// A row typed after a grid's last row, Enter after each cell.
     void typeRow(const char* gridName, const QStringList& cells) const { input::appendRows(grid(gridName), {cells}); }
-    /// What a grid shows, cell by cell, blanks at the ends left out.
-    QList<QStringList> shownRows(const char* gridName) const
-    {
-        const entry::WorkTableModel* model = grid(gridName)->workModel();
-        QList<QStringList> rows;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString().trimmed();
-            rows << cells;
-        }
-        return rows;
-    }
+    QList<QStringList> shownRows(const char* gridName) const { return test::shownRows(grid(gridName)); }
     /// What any registration needs but its categories, typed key by key.
     void fillFields() const
     {

@@ -85,8 +85,13 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         const auto* edit = static_cast<MaskedEdit*>(editor);
-        // An untouched mask stands for no value.
-        model->setData(index, edit->fieldText() == edit->editMask().emptyText() ? QString() : edit->fieldText());
+        // An untouched mask stands for no value; blanks after the last typed character stand for nothing.
+        QString text = edit->fieldText();
+        if (text == edit->editMask().emptyText())
+            text.clear();
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        model->setData(index, text);
     }
 
 private:

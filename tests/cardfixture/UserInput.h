@@ -84,4 +84,18 @@ inline void appendRows(entry::CardGrid* grid, const QList<QStringList>& rows, in
 
 } // namespace input
 
+/// What a grid shows, cell by cell, blanks at the ends left out.
+inline QList<QStringList> shownRows(const QAbstractItemView* grid)
+{
+    const QAbstractItemModel* model = grid->model();
+    QList<QStringList> rows;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->index(r, c).data().toString().trimmed();
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace tolma::test
