@@ -24,13 +24,15 @@ inline QWidget* focused()
     return target;
 }
 
-/// Presses and releases one key.
+/// Presses and releases one key, then lets the events it queued run, as
+/// the program's event loop does before the next key comes.
 inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
 {
     QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(focused(), &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(focused(), &up);
+    QCoreApplication::processEvents();
 }
 
 /// Types @p text one key per character, Cyrillic included (QTest::keyClicks
@@ -49,6 +51,7 @@ inline void clickCell(QAbstractItemView* grid, int row, int column)
     const QModelIndex cell = grid->model()->index(row, column);
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+    QCoreApplication::processEvents();
 }
 
 /// Types a grid's rows from the cell the cursor is in: each cell's text
