@@ -252,8 +252,9 @@ private Q_SLOTS:
         open.addCategory(0, {Invalids, "АБ", "123"});
         open.addCategory(1, {Workers, "ВГ", "456"});
         open.focus("meIcd");
-        // The last column lies past the grid's right edge: the grid has to be scrolled to reach it.
-        QVERIFY(grid->columnViewportPosition(4) + grid->columnWidth(4) > grid->viewport()->width());
+        // Columns wider than the grid: scrolled to the last one, the first lies out of sight.
+        for (int column = 0; column < model->columnCount(); ++column)
+            grid->setColumnWidth(column, grid->viewport()->width() / 2);
         input::clickCell(grid, 1, 4);
         QCOMPARE(open.focusName(), QStringLiteral("dbgCategor"));
         QCOMPARE(grid->currentIndex(), model->index(1, 4));

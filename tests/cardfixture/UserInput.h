@@ -49,6 +49,8 @@ inline void type(const QString& text)
 inline void clickCell(QAbstractItemView* grid, int row, int column)
 {
     const QModelIndex cell = grid->model()->index(row, column);
+    // Laid out as on screen, scrolled as far as the user would to see the cell.
+    QCoreApplication::processEvents();
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
     QCoreApplication::processEvents();
