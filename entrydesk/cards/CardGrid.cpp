@@ -218,9 +218,16 @@ void CardGrid::enter()
     // An empty grid offers a row to type into; left untouched, it goes again.
     if (m_model->rowCount() == 0)
         m_model->appendRow();
-    // Moving to the first cell would scroll the grid under the click that brought the focus.
-    if (!std::exchange(m_clickedIn, false) || !currentIndex().isValid())
-        setCurrentIndex(m_model->index(0, firstDataColumn()));
+    const QModelIndex first = m_model->index(0, firstDataColumn());
+    if (!std::exchange(m_clickedIn, false)) {
+        setCurrentIndex(first);
+    } else if (!currentIndex().isValid()) {
+        // The click places the cursor: scrolling to the first cell would move another cell under it.
+        const bool scrolls = hasAutoScroll();
+        setAutoScroll(false);
+        setCurrentIndex(first);
+        setAutoScroll(scrolls);
+    }
     Q_EMIT cellEntered(isCodeColumn(currentIndex().column()));
 }
 
