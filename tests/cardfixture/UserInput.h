@@ -30,8 +30,10 @@ inline void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, con
 {
     QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(focused(), &down);
+    // The key may have closed the window that had the focus.
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(focused(), &up);
+    if (QWidget* target = QApplication::focusWidget())
+        QApplication::sendEvent(target, &up);
     QCoreApplication::processEvents();
 }
 
