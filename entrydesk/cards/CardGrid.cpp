@@ -348,11 +348,10 @@ void CardGrid::keyPressEvent(QKeyEvent* event)
 
 void CardGrid::openPickList()
 {
-    if (!currentIndex().isValid() || !edit(currentIndex(), EditKeyPressed, nullptr))
-        return;
-    // Open already, the editor was not opened by this key.
-    if (auto* pickList = qobject_cast<PickListEdit*>(openEditor()))
-        pickList->showPopup();
+    // Alt+Down opens a pick list's drop-down as F2 does (see edit()); other columns have none.
+    const QModelIndex at = currentIndex();
+    if (at.isValid() && dynamic_cast<PickListDelegate*>(itemDelegateForColumn(at.column())))
+        edit(at, EditKeyPressed, nullptr);
 }
 
 void CardGrid::advance()
