@@ -1,4 +1,5 @@
 #include "cardfixture/CardTestSupport.h"
+#include "cardfixture/UserInput.h"
 #include "cardfixture/RegistryRows.h"
 
 #include "cancercard/CancerCardChecks.h"
@@ -12,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QAbstractItemView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -38,6 +40,22 @@ const QStringList SnapshotOrder{
     "meAutop",       "meDeathDate",   "mDeathReasonText", "meDeathReasonCode", "meDeathOutReason"};
 
 const QString DiseaseRows = QStringLiteral("SELECT COUNT(*) FROM \"Заболевание\"");
+const QString TreatmentRows = QStringLiteral(
+    "SELECT \"Дата начала Год\", \"Дата начала Месяц\", \"Дата начала День\", \"Идентификатор вида лечения\", "
+    "\"Дата окончания Год\", \"Дата окончания Месяц\", \"Дата окончания День\" FROM \"Лечение опухоли\" ORDER BY 1, 2");
+const QString ResultRows = QStringLiteral(
+    "SELECT \"Отчётный год\", \"Идентификатор шифра состояния\", \"Клиническая группа\", "
+    "\"Идентификатор группы инвалидности\" FROM \"Физ состояние\" WHERE \"Тип обследования\" = 4 ORDER BY 1");
+
+void addSeparatorRows()
+{
+    addBackendColumn();
+    QTest::addColumn<int>("separator");
+    for (const QString& backend : backendNames()) {
+        QTest::newRow(qPrintable(backend + QStringLiteral(": Enter between cells"))) << backend << int(Qt::Key_Return);
+        QTest::newRow(qPrintable(backend + QStringLiteral(": Tab between cells"))) << backend << int(Qt::Key_Tab);
+    }
+}
 
 /// A registered person with a registration card, and an oncology card on the backend.
 struct OpenCancerCard {
@@ -115,14 +133,17 @@ struct OpenCancerCard {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Space);
     }
-    void addRow(const char* gridName, const QVariantList& cells) const
+    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
+    /// Rows typed after a grid's last row, @p separator after each cell.
+    void typeRows(const char* gridName, const QList<QStringList>& rows, int separator = Qt::Key_Return) const
     {
-        entry::WorkTableModel* model = card->grid(QString::fromLatin1(gridName))->workModel();
-        const int row = model->rowCount();
-        model->appendRow();
-        for (int i = 0; i < cells.size(); ++i)
-            model->setData(model->index(row, i), cells[i]);
-        model->post();
+        input::appendRows(grid(gridName), rows, separator);
+    }
+    /// Deletes a grid's first row as a registrar does: a click on it, Ctrl+Del, yes.
+    void removeFirstRow(const char* gridName) const
+    {
+        input::clickCell(grid(gridName), 0, 0);
+        input::press(Qt::Key_Delete, Qt::ControlModifier);
     }
     QList<QVariantList> workRows(const QString& table) const
     {
@@ -135,8 +156,8 @@ struct OpenCancerCard {
         }
         return result;
     }
-    /// Everything a complete form holds, typed key by key.
-    void fill() const
+    /// Everything a complete form holds but its grids, typed key by key.
+    void fillFields() const
     {
         press(QStringLiteral("rgFirstFill1"));
         type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
@@ -164,10 +185,13 @@ struct OpenCancerCard {
         type(QStringLiteral("mDeathReasonText"), QStringLiteral("Рак лёгкого"));
         type(QStringLiteral("meDeathReasonCode"), QStringLiteral("c34.9"));
         type(QStringLiteral("meDeathOutReason"), QStringLiteral("x59"));
-        addRow("dbgTreatRes", {2004, 1, 2, 3});
-        addRow("dbgTreatRes", {2005, 3, QVariant(), QVariant()});
-        addRow("dbgTreatment", {QStringLiteral("  .03.2004"), QStringLiteral("20.04.2004"), 1});
-        addRow("dbgTreatment", {QStringLiteral("05.05.2004"), QStringLiteral("  .06.2004"), 3});
+    }
+    /// A complete form with two results of treatment and two treatments, each with a date missing its day.
+    void fill() const
+    {
+        fillFields();
+        typeRows("dbgTreatRes", {{"2004", "1", "2", "3"}, {"2005", "3", "", ""}});
+        typeRows("dbgTreatment", {{"  032004", "20042004", "1"}, {"05052004", "  062004", "3"}});
     }
     QString value(const QString& sql) const { return database.data->Select1Value(sql); }
     int count(const QString& sql) const { return value(sql).toInt(); }
@@ -260,10 +284,11 @@ private Q_SLOTS:
         QVERIFY(!open.card->isModified());
         QVERIFY(open.database.data->state().OncologyRecordId.value_or(0) > (qint64(1) << 53));
         QCOMPARE(open.count(DiseaseRows), 3);
-        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Лечение опухоли\" WHERE \"Дата начала День\" IS NULL "
-                                           "AND \"Дата начала Месяц\" = 3")),
-                 1);
-        QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Физ состояние\" WHERE \"Тип обследования\" = 4")), 2);
+        // Exactly what was typed is stored.
+        QCOMPARE(open.database.rows(TreatmentRows, 7), (QList<QStringList>{{"2004", "3", "NULL", "1", "2004", "4", "20"},
+                                                                         {"2004", "5", "5", "3", "2004", "6", "NULL"}}));
+        QCOMPARE(open.database.rows(ResultRows, 4),
+                 (QList<QStringList>{{"2004", "1", "2", "3"}, {"2005", "3", "NULL", "NULL"}}));
         QCOMPARE(open.value(QStringLiteral("SELECT \"Признак повторности\" FROM \"Онкологическое обследование\"")),
                  QStringLiteral("1"));
 
@@ -282,8 +307,74 @@ private Q_SLOTS:
             QCOMPARE(name + QLatin1Char('=') + loaded.value(name), name + QLatin1Char('=') + typed.value(name));
         QCOMPARE(open.workRows(entry::work::TreatRes), results);
         QCOMPARE(open.workRows(entry::work::Treatment), treatments);
+        // Reopened, the grids show what was typed.
+        QCOMPARE(shownRows(open.grid("dbgTreatRes")), (QList<QStringList>{{"2004", "1", "2", "3"}, {"2005", "3", "", ""}}));
+        QCOMPARE(shownRows(open.grid("dbgTreatment")),
+                 (QList<QStringList>{{".03.2004", "20.04.2004", "1"}, {"05.05.2004", ".06.2004", "3"}}));
         QCOMPARE(open.card->loadedDate(), (entry::ExaminationDate{2005, 4, 3}));
         QVERIFY(!open.card->isModified());
+    }
+
+    void treatmentResultsTypedAsNumbers_data() { addSeparatorRows(); }
+
+    void treatmentResultsTypedAsNumbers()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, separator);
+        OpenCancerCard open(backend);
+        open.openNew();
+        open.fillFields();
+        // Letters are refused key by key; a number shorter than its column stays what it is.
+        open.typeRows("dbgTreatRes", {{"2x0o0ж4", "1", "2", "3"}, {"2005", "7", "", "4"}, {"1999", "6", "4", ""}},
+                      separator);
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        QCOMPARE(open.database.rows(ResultRows, 4), (QList<QStringList>{{"1999", "6", "4", "NULL"},
+                                                                       {"2004", "1", "2", "3"},
+                                                                       {"2005", "7", "NULL", "4"}}));
+    }
+
+    void clinicalGroupTakesOnlyItsCodes()
+    {
+        OpenCancerCard open(QStringLiteral("sqlite"));
+        open.openNew();
+        entry::CardGrid* results = open.grid("dbgTreatRes");
+        input::startNewRow(results);
+        input::typeRows({{"2004", "1"}});
+        input::type(QStringLiteral("5"));
+        input::press(Qt::Key_Return);
+        QCOMPARE(open.prompter.messages,
+                 QStringList{QStringLiteral("Значения «5» нет в списке. Выберите значение из списка (Alt+↓ или F2).")});
+        QCOMPARE(results->currentIndex().column(), 2);
+        // The list holds the four groups; F2 opens it, Enter takes the entry under the cursor.
+        input::press(Qt::Key_Backspace);
+        input::press(Qt::Key_F2);
+        auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+        QVERIFY(list);
+        QCOMPARE(list->model()->rowCount(), 4);
+        input::press(Qt::Key_End);
+        input::press(Qt::Key_Return);
+        input::press(Qt::Key_Return);
+        QCOMPARE(results->currentIndex().column(), 3);
+        QCOMPARE(results->workModel()->index(0, 2).data().toString(), QStringLiteral("4"));
+    }
+
+    void treatmentsTypedAsDates_data() { addSeparatorRows(); }
+
+    void treatmentsTypedAsDates()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, separator);
+        OpenCancerCard open(backend);
+        open.openNew();
+        open.fillFields();
+        open.typeRows("dbgTreatRes", {{"2004", "1", "", ""}});
+        // A whole date, a date without its day, no finish at all; the separator of a date is typed over.
+        open.typeRows("dbgTreatment", {{"15032004", "20.04.2004", "1"}, {"  052004", "", "3"}, {"01062004", "  072004", "0"}},
+                      separator);
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        QCOMPARE(open.database.rows(TreatmentRows, 7), (QList<QStringList>{{"2004", "3", "15", "1", "2004", "4", "20"},
+                                                                         {"2004", "5", "NULL", "3", "NULL", "NULL", "NULL"},
+                                                                         {"2004", "6", "1", "0", "2004", "7", "NULL"}}));
     }
 
     void editAndSaveAgain_data()
@@ -344,7 +435,7 @@ private Q_SLOTS:
         } else if (edit == QLatin1String("exam date")) {
             open.retype(QStringLiteral("meExamDate"), QStringLiteral("03042006"));
         } else if (edit == QLatin1String("grid")) {
-            open.card->grid(QStringLiteral("dbgTreatment"))->workModel()->deleteRow(0);
+            open.removeFirstRow("dbgTreatment");
         }
         QCOMPARE(open.card->isModified(), edit != QLatin1String("none"));
         QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
@@ -406,7 +497,7 @@ private Q_SLOTS:
         OpenCancerCard open(QStringLiteral("sqlite"));
         open.openNew();
         open.type(QStringLiteral("meExamDate"), QStringLiteral("03042005"));
-        open.addRow("dbgTreatRes", {2004, QVariant(), 1, QVariant()});
+        open.typeRows("dbgTreatRes", {{"2004", "", "1", ""}});
         QVERIFY(!open.card->SaveCard());
         QCOMPARE(open.prompter.messages,
                  QStringList{QStringLiteral("Форма не может быть сохранена по следующим причинам:"
@@ -472,7 +563,7 @@ private Q_SLOTS:
         // A stored card refused in section III keeps every stored row as it was.
         open.openSaved(2005, 4, 3);
         open.retype(QStringLiteral("meClinDiagCode"), QStringLiteral("c34.3"));
-        open.card->grid(QStringLiteral("dbgTreatment"))->workModel()->deleteRow(0);
+        open.removeFirstRow("dbgTreatment");
         open.field(QStringLiteral("meMorphDate"))->setFieldText(QStringLiteral("30.02.2004"));
         open.prompter.messages.clear();
         QVERIFY(!open.card->SaveCard());

@@ -1,6 +1,8 @@
 #include "cardfixture/OpenCard.h"
+#include "cardfixture/UserInput.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -208,6 +210,59 @@ private Q_SLOTS:
         QCOMPARE(open.prompter.messages, (QStringList{"Удалить запись?", "Удалить запись?"}));
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(open.database.count("#Categor"), 1);
+    }
+
+    void typedRowsMoveOneCellAtATime_data()
+    {
+        QTest::addColumn<int>("separator");
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+
+    void typedRowsMoveOneCellAtATime()
+    {
+        QFETCH(int, separator);
+        // A second move came from a close queued for an editor already closed.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor")));
+        OpenCard open;
+        entry::CardGrid* grid = open.card->grid();
+        entry::WorkTableModel* model = grid->workModel();
+        pressKey(open.card.get(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+        // An empty grid offers its first row at once.
+        QCOMPARE(grid->currentIndex(), model->index(0, 1));
+        input::typeRows({{"инв", "cd", "4444", "1"}, {"раб", "ёж", "", "2"}}, separator);
+        QCOMPARE(grid->currentIndex(), model->index(2, 1));
+        const QList<QStringList> typed{{"2", Invalids, "CD", "4444", "1"}, {"5", Workers, "ЁЖ", "NULL", "2"}};
+        QCOMPARE(cellTexts(open.database.data->workRows(entry::workTable(entry::work::Categor))), typed);
+
+        // Shift+Tab goes back a cell; Ctrl+Tab leaves the grid, and the row nothing was typed into goes.
+        input::press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->currentIndex(), model->index(1, 4));
+        input::press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(open.focusName(), QStringLiteral("meIcd"));
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(cellTexts(open.database.data->workRows(entry::workTable(entry::work::Categor))), typed);
+    }
+
+    void clickIntoGridPutsCursorInTheCell()
+    {
+        OpenCard open;
+        entry::CardGrid* grid = open.card->grid();
+        entry::WorkTableModel* model = grid->workModel();
+        open.addCategory(0, {Invalids, "АБ", "123"});
+        open.addCategory(1, {Workers, "ВГ", "456"});
+        open.focus("meIcd");
+        // Columns wider than the grid: scrolled to the last one, the first lies out of sight.
+        for (int column = 0; column < model->columnCount(); ++column)
+            grid->setColumnWidth(column, grid->viewport()->width() / 2);
+        input::clickCell(grid, 1, 4);
+        QCOMPARE(open.focusName(), QStringLiteral("dbgCategor"));
+        QCOMPARE(grid->currentIndex(), model->index(1, 4));
+        input::type(QStringLiteral("3"));
+        input::press(Qt::Key_Return);
+        QCOMPARE(model->index(1, 4).data().toInt(), 3);
+        QCOMPARE(model->index(1, 1).data().toString(), Workers);
+        QCOMPARE(model->index(0, 1).data().toString(), Invalids);
     }
 
     void pickListOffersUnusedCategories()

@@ -1,4 +1,5 @@
 #include "cardfixture/OpenCard.h"
+#include "cardfixture/UserInput.h"
 
 #include "cards/SaveAttempt.h"
 
@@ -179,6 +180,41 @@ private Q_SLOTS:
         QCOMPARE(open.prompter.messages, messages);
         QCOMPARE(open.card->isVisible(), staysOpen);
         QCOMPARE(open.database.count("Человек"), people);
+    }
+
+    void closeAsksAboutTypingStillInTheGrid()
+    {
+        OpenCard open;
+        open.fillPerson(QStringLiteral("2"));
+        QVERIFY(open.card->SaveCard());
+        // Typed into a new row, the cell still open: the card has changed.
+        pressKey(open.card.get(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+        input::type(QStringLiteral("инв"));
+        open.prompter.choice = Choice::Yes;
+        input::press(Qt::Key_Escape);
+        QCOMPARE(open.prompter.messages, QStringList{SaveQuestion});
+        QVERIFY(!open.card->isVisible());
+        QCOMPARE(open.database.count("Категоризация"), 1);
+    }
+
+    void rowTheWorkTableRefusedFailsTheSave()
+    {
+        if (!backendNames().contains(QStringLiteral("postgres")))
+            QSKIP("Only the server refuses a series longer than its column.");
+        OpenCard open(QStringLiteral("postgres"));
+        open.fillPerson(QStringLiteral("2"));
+        // Set up as no editor lets it be typed: longer than the column.
+        entry::WorkTableModel* model = open.card->grid()->workModel();
+        model->appendRow();
+        model->setData(model->index(0, 1), Invalids);
+        model->setData(model->index(0, 2), QStringLiteral("АБВГДЕЁЖЗИК"));
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 1);
+        QVERIFY2(open.prompter.messages.at(0).startsWith(
+                     QStringLiteral("НЕВОЗМОЖНО СОХРАНИТЬ ДАННЫЕ ИЗ-ЗА ГРУБОЙ ОШИБКИ В РАЗДЕЛЕ II.\n\r\n\r"
+                                    "Отладочная информация:\n\rСтроки таблицы не записаны: ")),
+                 qPrintable(open.prompter.messages.at(0)));
+        QCOMPARE(open.database.count("Человек"), 0);
     }
 
     void failedGridWriteNamesItsSections_data() { addBackendColumn(); addBackendRows(); }

@@ -1,4 +1,5 @@
 #include "cardfixture/CardTestSupport.h"
+#include "cardfixture/UserInput.h"
 #include "cardfixture/RegistryRows.h"
 
 #include "cards/CardGrid.h"
@@ -102,20 +103,25 @@ struct OpenCoupon {
     {
         return card->grid(QString::fromLatin1(gridName))->workModel();
     }
-    void addRow(const char* gridName, const QVariantList& cells) const
+    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
+    /// A row typed after a grid's last row, @p separator after each cell.
+    void typeRow(const char* gridName, const QStringList& cells, int separator = Qt::Key_Return) const
     {
-        entry::WorkTableModel* m = model(gridName);
-        const int row = m->rowCount();
-        m->appendRow();
-        for (int i = 0; i < cells.size(); ++i)
-            m->setData(m->index(row, i + 1), cells[i]);
-        m->post();
+        input::appendRows(grid(gridName), {cells}, separator);
     }
-    void setCell(const char* gridName, int row, int column, const QVariant& value) const
+    /// A cell clicked, typed over and left with Enter.
+    void retype(const char* gridName, int row, int column, const QString& text) const
     {
-        entry::WorkTableModel* m = model(gridName);
-        m->setData(m->index(row, column), value);
-        m->post();
+        input::clickCell(grid(gridName), row, column);
+        input::type(text);
+        input::press(Qt::Key_Return);
+    }
+    /// A row clicked and deleted with Ctrl+Del, the question answered yes.
+    void removeRow(const char* gridName, int row)
+    {
+        prompter.answer = true;
+        input::clickCell(grid(gridName), row, 1);
+        input::press(Qt::Key_Delete, Qt::ControlModifier);
     }
     /// A grid's rows without the row number and (diagnosis grids) the identifier.
     QList<QVariantList> workRows(const QString& table) const
@@ -168,14 +174,15 @@ struct OpenCoupon {
         type(QStringLiteral("meCouncDiag"), QStringLiteral("c50.1"));
         type(QStringLiteral("meCouncDate"), QStringLiteral("01062004"));
         type(QStringLiteral("meRespons"), QStringLiteral("Щукин Ё.Ё."));
-        addRow("dbgInspec", {Therapist, QStringLiteral("12.03.2005")});
-        addRow("dbgInspec", {Surgeon, QStringLiteral("01.02.2005")});
-        addRow("dbgDiags7", {QStringLiteral("I10"), 1, QStringLiteral("Гипертония ёё")});
-        addRow("dbgDiags7", {QStringLiteral("E11"), 2, QStringLiteral("Сахарный диабет")});
-        addRow("dbgDiags8", {QStringLiteral("C44.3"), 2, QStringLiteral("Базалиома"), 2004});
-        addRow("dbgDiags10", {QStringLiteral("I10"), 2, 5, 1, 14});
-        addRow("dbgDiags10", {QStringLiteral("E11"), 1, 6, 4, QVariant()});
-        addRow("dbgDiags11", {QStringLiteral("C50.1"), 4, 1, 3});
+        // Two specialists by the start of their names, one finished with Tab; three diagnoses.
+        typeRow("dbgInspec", {"тер", "12032005"});
+        typeRow("dbgInspec", {"хир", "01022005"}, Qt::Key_Tab);
+        typeRow("dbgDiags7", {"i10", "Гипертония ёё", "1"});
+        typeRow("dbgDiags7", {"e11", "Сахарный диабет", "2"}, Qt::Key_Tab);
+        typeRow("dbgDiags8", {"c44.3", "Базалиома", "2004", "2"});
+        typeRow("dbgDiags10", {"i10", "2", "5", "1", "14"});
+        typeRow("dbgDiags10", {"e11", "1", "6", "4", ""});
+        typeRow("dbgDiags11", {"c50.1", "4", "1", "3"});
     }
     QString value(const QString& sql) const { return database.data->Select1Value(sql); }
     int count(const QString& sql) const { return value(sql).toInt(); }
@@ -300,6 +307,19 @@ private Q_SLOTS:
                                            "AND \"Год снятия\" = 2004 AND \"Дата выявления Год\" = 2005")),
                  1);
         QCOMPARE(open.value(QStringLiteral("SELECT \"Дополнительный код ОКПО\" FROM \"Учёт\"")), QStringLiteral("77"));
+        // Exactly what was typed is stored: the specialists by their identifiers, the diagnoses with their codes.
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Идентификатор специалиста\", \"Дата осмотра Год\", "
+                                                   "\"Дата осмотра Месяц\", \"Дата осмотра День\" FROM \"Осмотр\" "
+                                                   "ORDER BY 1"),
+                                    4),
+                 (QList<QStringList>{{"3", "2005", "3", "12"}, {"7", "2005", "2", "1"}}));
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Подтип обследования\", \"Код заболевания\", "
+                                                   "\"Текст диагноза\", \"Год снятия\" FROM \"Заболевание\" "
+                                                   "WHERE \"Подтип обследования\" BETWEEN 2 AND 6 ORDER BY 1"),
+                                    4),
+                 (QList<QStringList>{{"2", "I10", "ГИПЕРТОНИЯ ЁЁ", "NULL"},
+                                     {"3", "E11", "САХАРНЫЙ ДИАБЕТ", "NULL"},
+                                     {"5", "C44.3", "БАЗАЛИОМА", "2004"}}));
         const QMap<QString, QString> typed = open.shownAll();
         const auto grids = open.allWorkRows();
         QCOMPARE(typed.value("meDisabDiag").trimmed(), QStringLiteral("I10"));
@@ -310,9 +330,69 @@ private Q_SLOTS:
         for (const QString& name : SnapshotOrder)
             QCOMPARE(name + QLatin1Char('=') + loaded.value(name), name + QLatin1Char('=') + typed.value(name));
         QCOMPARE(open.allWorkRows(), grids);
-        QCOMPARE(grids.value(entry::work::Insp).size(), 2);
+        // Reopened, the grids show what was typed.
+        QCOMPARE(shownRows(open.grid("dbgInspec")),
+                 (QList<QStringList>{{"3", Therapist, "12.03.2005"}, {"7", Surgeon, "01.02.2005"}}));
+        QCOMPARE(shownRows(open.grid("dbgDiags7")),
+                 (QList<QStringList>{{"1", "I10", "ГИПЕРТОНИЯ ЁЁ", "1"}, {"2", "E11", "САХАРНЫЙ ДИАБЕТ", "2"}}));
+        QCOMPARE(shownRows(open.grid("dbgDiags8")), (QList<QStringList>{{"1", "C44.3", "БАЗАЛИОМА", "2004", "2"}}));
+        QCOMPARE(shownRows(open.grid("dbgDiags10")),
+                 (QList<QStringList>{{"1", "I10", "2", "5", "1", "14"}, {"2", "E11", "1", "6", "4", ""}}));
+        QCOMPARE(shownRows(open.grid("dbgDiags11")), (QList<QStringList>{{"1", "C50.1", "4", "1", "3"}}));
         QCOMPARE(open.card->loadedReportingYear(), 2005);
         QVERIFY(!open.card->isModified());
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("IV") << "dbgInspec" << QStringList{"StrNum", "SpecText", "InspDate"};
+        // The diagnosis grids keep the disease identifier for the save, unseen and out of the way of Enter and Tab.
+        QTest::newRow("VI") << "dbgDiags7" << QStringList{"StrNum", "IDC", "DiagText", "DisOld"};
+        QTest::newRow("VII") << "dbgDiags8" << QStringList{"StrNum", "IDC", "DiagText", "DisYear", "DisReas"};
+        QTest::newRow("IX") << "dbgDiags10" << QStringList{"StrNum", "IDC", "ClnType", "ClnLev", "TrtType", "Durat"};
+        QTest::newRow("X") << "dbgDiags11" << QStringList{"StrNum", "IDC", "ClnType", "ClnLev", "TrtType"};
+    }
+
+    void gridColumns()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QStringList, columns);
+        OpenCoupon open(QStringLiteral("sqlite"));
+        open.openNew();
+        const entry::CardGrid* view = open.card->grid(grid);
+        QStringList shown;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            QVERIFY(!view->isColumnHidden(column) && view->columnWidth(column) > 0);
+            shown << view->workModel()->columnName(column);
+        }
+        QCOMPARE(shown, columns);
+    }
+
+    void specialistNotInTheDictionaryFailsTheSave_data() { addBackendData(); }
+    void specialistNotInTheDictionaryFailsTheSave()
+    {
+        QFETCH(QString, backend);
+        OpenCoupon open(backend);
+        open.openNew();
+        open.fill();
+        // Typed, then left by a click: the name stays as typed, the save refuses its row.
+        input::startNewRow(open.grid("dbgInspec"));
+        input::type(QStringLiteral("окулист"));
+        input::clickCell(open.grid("dbgInspec"), 0, 2);
+        QCoreApplication::processEvents();
+        const QString refusal =
+            QStringLiteral("Значения «ОКУЛИСТ» нет в списке. Выберите значение из списка (Alt+↓ или F2).");
+        QCOMPARE(open.prompter.messages, QStringList{refusal});
+        const QList<int> before = open.tableCounts();
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages.size(), 3);
+        QCOMPARE(open.prompter.messages.at(2),
+                 QStringLiteral("НЕВОЗМОЖНО СОХРАНИТЬ ДАННЫЕ ИЗ-ЗА ГРУБОЙ ОШИБКИ В РАЗДЕЛЕ IV.\n\r\n\rОтладочная "
+                                "информация:\n\rСтрока 3: значения «ОКУЛИСТ» столбца «Специалист» нет в справочнике "
+                                "«Специалист»."));
+        QCOMPARE(open.tableCounts(), before);
     }
 
     void editingGridsLeavesNoRowsBehind_data() { addBackendData(); }
@@ -325,20 +405,20 @@ private Q_SLOTS:
         QVERIFY(saved(open));
         open.openSaved(2005, 4, 3);
         // Each grid: one row removed, one changed, one added.
-        open.model("dbgInspec")->deleteRow(0);
-        open.setCell("dbgInspec", 0, 2, QStringLiteral("28.12.2005"));
-        open.addRow("dbgInspec", {Therapist, QStringLiteral("30.06.2005")});
-        open.model("dbgDiags7")->deleteRow(1);
-        open.setCell("dbgDiags7", 0, 3, QStringLiteral("Гипертония Ё"));
-        open.addRow("dbgDiags7", {QStringLiteral("J45"), 1, QStringLiteral("Астма")});
-        open.model("dbgDiags8")->deleteRow(0);
-        open.addRow("dbgDiags8", {QStringLiteral("K29"), 3, QStringLiteral("Гастрит"), 2005});
-        open.model("dbgDiags10")->deleteRow(0);
-        open.setCell("dbgDiags10", 0, 5, 21);
-        open.addRow("dbgDiags10", {QStringLiteral("J45"), 3, 2, 2, 7});
-        open.model("dbgDiags11")->deleteRow(0);
-        open.addRow("dbgDiags11", {QStringLiteral("K29"), 7, 6, 4});
-        open.addRow("dbgDiags11", {QStringLiteral("J45"), 1, QVariant(), 1});
+        open.removeRow("dbgInspec", 0);
+        open.retype("dbgInspec", 0, 2, QStringLiteral("28122005"));
+        open.typeRow("dbgInspec", {"тер", "30062005"});
+        open.removeRow("dbgDiags7", 1);
+        open.retype("dbgDiags7", 0, 2, QStringLiteral("Гипертония Ё"));
+        open.typeRow("dbgDiags7", {"j45", "Астма", "1"});
+        open.removeRow("dbgDiags8", 0);
+        open.typeRow("dbgDiags8", {"k29", "Гастрит", "2005", "3"});
+        open.removeRow("dbgDiags10", 0);
+        open.retype("dbgDiags10", 0, 5, QStringLiteral("21"));
+        open.typeRow("dbgDiags10", {"j45", "3", "2", "2", "7"});
+        open.removeRow("dbgDiags11", 0);
+        open.typeRow("dbgDiags11", {"k29", "7", "6", "4"});
+        open.typeRow("dbgDiags11", {"j45", "1", "", "1"});
         QVERIFY(open.card->isModified());
         const auto edited = open.allWorkRows();
         QVERIFY(saved(open));
@@ -355,7 +435,7 @@ private Q_SLOTS:
         // Emptied grids leave nothing behind.
         for (const char* name : {"dbgInspec", "dbgDiags7", "dbgDiags8", "dbgDiags10", "dbgDiags11"})
             while (open.model(name)->rowCount() > 0)
-                open.model(name)->deleteRow(0);
+                open.removeRow(name, 0);
         QVERIFY(saved(open));
         QCOMPARE(open.tableCounts(), (QList<int>{1, 2, 1, 2, 0, 1, 0}));
     }
@@ -506,7 +586,7 @@ private Q_SLOTS:
         open.type(QStringLiteral("meOutReasn"), QStringLiteral("1"));
         open.type(QStringLiteral("meZIP"), QStringLiteral("243020"));
         QVERIFY(saved(open));
-        open.addRow("dbgInspec", {Therapist, QStringLiteral("12.03.2005")});
+        open.typeRow("dbgInspec", {"тер", "12032005"});
         open.prompter.messages.clear();
         QVERIFY(!open.card->SaveCard());
         QCOMPARE(open.prompter.messages,
@@ -539,10 +619,9 @@ private Q_SLOTS:
         // A stored coupon refused late, at a treatment without its organisation type, keeps every row.
         open.openSaved(2005, 4, 3);
         open.type(QStringLiteral("meSurname"), QStringLiteral("Щукина"));
-        open.model("dbgInspec")->deleteRow(0);
-        open.addRow("dbgDiags11", {QStringLiteral("J45"), QVariant(), 1, 1});
+        open.removeRow("dbgInspec", 0);
+        open.typeRow("dbgDiags11", {"j45", "", "1", "1"});
         open.prompter.messages.clear();
-        open.prompter.answer = true;
         QVERIFY(!open.card->SaveCard());
         QCOMPARE(open.prompter.messages.size(), 2);
         QVERIFY2(open.prompter.messages.at(1).contains(QStringLiteral("РАЗДЕЛЕ X")), qPrintable(open.prompter.messages.at(1)));
@@ -710,8 +789,8 @@ private Q_SLOTS:
         const auto fields = open.shownAll();
         const auto grids = open.allWorkRows();
         open.type(QStringLiteral("meHeight"), QStringLiteral("180"));
-        open.model("dbgDiags7")->deleteRow(0);
-        open.addRow("dbgInspec", {Therapist, QStringLiteral("30.06.2005")});
+        open.removeRow("dbgDiags7", 0);
+        open.typeRow("dbgInspec", {"тер", "30062005"});
         open.card->tbCancelClick();
         QCOMPARE(open.shownAll(), fields);
         QCOMPARE(open.allWorkRows(), grids);

@@ -1,4 +1,5 @@
 #include "cardfixture/CardTestSupport.h"
+#include "cardfixture/UserInput.h"
 #include "cardfixture/RegistryRows.h"
 
 #include "cards/CardGrid.h"
@@ -108,14 +109,11 @@ struct OpenDeathCard {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Space);
     }
-    void addRow(const char* gridName, const QVariantList& cells) const
+    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
+    /// Rows typed after a grid's last row, @p separator after each cell.
+    void typeRows(const char* gridName, const QList<QStringList>& rows, int separator = Qt::Key_Return) const
     {
-        entry::WorkTableModel* model = card->grid(QString::fromLatin1(gridName))->workModel();
-        const int row = model->rowCount();
-        model->appendRow();
-        for (int i = 0; i < cells.size(); ++i)
-            model->setData(model->index(row, i + 1), cells[i]);
-        model->post();
+        input::appendRows(grid(gridName), rows, separator);
     }
     QList<QVariantList> workRows(const QString& table) const
     {
@@ -124,8 +122,8 @@ struct OpenDeathCard {
             result << row.mid(1, row.size() - 2);  // without the row number and the identifier
         return result;
     }
-    /// Everything a complete form holds, typed key by key.
-    void fill() const
+    /// Everything a complete form holds but its grids, typed key by key.
+    void fillFields() const
     {
         tick(QStringLiteral("chbMedDeathCert"));
         tick(QStringLiteral("chbPathol"));
@@ -155,17 +153,26 @@ struct OpenDeathCard {
         type(QStringLiteral("meInjType"), QStringLiteral("2"));
         type(QStringLiteral("meInjCode"), QStringLiteral("t71"));
         type(QStringLiteral("meRespons"), QStringLiteral("Щукин Ё.Ё."));
-        addRow("dbgDiags6", {QStringLiteral("Сахарный диабет"), QStringLiteral("E11"), QStringLiteral("05.06.1999")});
-        // Neither text nor code: the save skips the row.
-        addRow("dbgDiags6", {QString(), QString(), QStringLiteral("01.01.2000")});
-        addRow("dbgDiags6", {QStringLiteral("Гипертония ёё"), QStringLiteral("I10"), QStringLiteral("  .  .2001")});
-        addRow("dbgDiags4", {QStringLiteral("Ожирение"), QStringLiteral("E66")});
+    }
+    /// A complete form with two rows in section VII (one dated by its year alone) and one in VIII.4.
+    void fill() const
+    {
+        fillFields();
+        typeRows("dbgDiags6", {{"Сахарный диабет", "e11", "05061999"}, {"Гипертония ёё", "i10", "    2001"}});
+        typeRows("dbgDiags4", {{"Ожирение", "e66"}});
     }
     QString value(const QString& sql) const { return database.data->Select1Value(sql); }
     int count(const QString& sql) const { return value(sql).toInt(); }
 };
 
 const QString DiseaseRows = QStringLiteral("SELECT COUNT(*) FROM \"Заболевание\"");
+
+/// Deletes a grid's first row as a registrar does: a click on it, Ctrl+Del, yes.
+void removeFirstRow(entry::CardGrid* grid)
+{
+    input::clickCell(grid, 0, 1);
+    input::press(Qt::Key_Delete, Qt::ControlModifier);
+}
 
 } // namespace
 
@@ -230,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(state.CurrentPerson.birthDate, QDate(1960, 5, 17));
         QVERIFY(open.value(QStringLiteral("SELECT MIN(\"Идентификатор\") FROM \"Заболевание\"")).toLongLong()
                 > (qint64(1) << 53));
-        // Six single sections, two rows of VII (the one with a date alone skipped), one of VIII.4, the injury.
+        // Six single sections, two rows of VII, one of VIII.4, the injury.
         QCOMPARE(open.count(DiseaseRows), 10);
         QCOMPARE(open.count(QStringLiteral("SELECT COUNT(*) FROM \"Заболевание\" WHERE \"Подтип обследования\" = 10 "
                                            "AND \"Код заболевания\" = 'T71' AND \"Дата выявления Год\" = 2005")),
@@ -238,6 +245,15 @@ private Q_SLOTS:
         QCOMPARE(open.value(QStringLiteral("SELECT \"Использовался протокол патолого анатомического исследования\" "
                                            "FROM \"Исследование причин смерти\"")),
                  QStringLiteral("1"));
+        // Exactly what was typed is stored: section VII with its own dates, VIII.4 with the death date.
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Подтип обследования\", \"Текст диагноза\", \"Код заболевания\", "
+                                                   "\"Дата выявления Год\", \"Дата выявления Месяц\", "
+                                                   "\"Дата выявления День\" FROM \"Заболевание\" "
+                                                   "WHERE \"Подтип обследования\" IN (4, 8) ORDER BY 1, 4"),
+                                    6),
+                 (QList<QStringList>{{"4", "САХАРНЫЙ ДИАБЕТ", "E11", "1999", "6", "5"},
+                                     {"4", "ГИПЕРТОНИЯ ЁЁ", "I10", "2001", "NULL", "NULL"},
+                                     {"8", "ОЖИРЕНИЕ", "E66", "2005", "2", "28"}}));
 
         const QMap<QString, QString> typed = open.shownAll();
         QCOMPARE(typed.value("meMainCode"), QStringLiteral("I25.1"));
@@ -248,10 +264,88 @@ private Q_SLOTS:
         for (const QString& name : SnapshotOrder)
             QCOMPARE(name + QLatin1Char('=') + loaded.value(name), name + QLatin1Char('=') + typed.value(name));
         QCOMPARE(open.card->loadedDate(), (entry::ExaminationDate{2005, 4, 3}));
-        QCOMPARE(earlier.size(), 3);
-        QCOMPARE(open.workRows(entry::work::Diags6), (QList<QVariantList>{earlier.at(0), earlier.at(2)}));
-        QCOMPARE(open.workRows(entry::work::Diags4), (QList<QVariantList>{{QStringLiteral("Ожирение"), QStringLiteral("E66")}}));
+        QCOMPARE(earlier.size(), 2);
+        QCOMPARE(open.workRows(entry::work::Diags6), earlier);
+        // Reopened, the grids show what was typed.
+        QCOMPARE(shownRows(open.grid("dbgDiags6")), (QList<QStringList>{{"1", "САХАРНЫЙ ДИАБЕТ", "E11", "05.06.1999"},
+                                                                        {"2", "ГИПЕРТОНИЯ ЁЁ", "I10", ".  .2001"}}));
+        QCOMPARE(shownRows(open.grid("dbgDiags4")), (QList<QStringList>{{"1", "ОЖИРЕНИЕ", "E66"}}));
         QVERIFY(!open.card->isModified());
+    }
+
+    void diagnosesTypedIntoTheGrids_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<int>("separator");
+        for (const QString& backend : backendNames()) {
+            QTest::newRow(qPrintable(backend + QStringLiteral(": Enter between cells"))) << backend << int(Qt::Key_Return);
+            QTest::newRow(qPrintable(backend + QStringLiteral(": Tab between cells"))) << backend << int(Qt::Key_Tab);
+        }
+    }
+
+    void diagnosesTypedIntoTheGrids()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, separator);
+        OpenDeathCard open(backend);
+        open.openNew();
+        open.fillFields();
+        // Text only, code only, both with a day-less date; a text as long as a sentence.
+        open.typeRows("dbgDiags6",
+                      {{"Хронический бронхит, ёмкость лёгких снижена", "", "  031998"}, {"", "j45", ""},
+                       {"Язва желудка", "k25.9", "  .  .1990"}},
+                      separator);
+        open.typeRows("dbgDiags4", {{"Ожирение II степени", "e66.0"}, {"", "z72.0"}}, separator);
+        QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Подтип обследования\", \"Текст диагноза\", \"Код заболевания\", "
+                                                   "\"Дата выявления Год\", \"Дата выявления Месяц\", "
+                                                   "\"Дата выявления День\" FROM \"Заболевание\" "
+                                                   "WHERE \"Подтип обследования\" IN (4, 8) ORDER BY \"Идентификатор\""),
+                                    6),
+                 (QList<QStringList>{{"4", "ХРОНИЧЕСКИЙ БРОНХИТ, ЁМКОСТЬ ЛЁГКИХ СНИЖЕНА", "NULL", "1998", "3", "NULL"},
+                                     {"4", "NULL", "J45", "NULL", "NULL", "NULL"},
+                                     {"4", "ЯЗВА ЖЕЛУДКА", "K25.9", "1990", "NULL", "NULL"},
+                                     {"8", "ОЖИРЕНИЕ II СТЕПЕНИ", "E66.0", "2005", "2", "28"},
+                                     {"8", "NULL", "Z72.0", "2005", "2", "28"}}));
+    }
+
+    void dateAloneFailsTheSave()
+    {
+        OpenDeathCard open(QStringLiteral("sqlite"));
+        open.openNew();
+        open.fillFields();
+        open.typeRows("dbgDiags6", {{"Сахарный диабет", "e11", ""}, {"", "", "01012000"}});
+        QVERIFY(!open.card->SaveCard());
+        QCOMPARE(open.prompter.messages,
+                 QStringList{QStringLiteral("НЕВОЗМОЖНО СОХРАНИТЬ ДАННЫЕ ИЗ-ЗА ГРУБОЙ ОШИБКИ В РАЗДЕЛЕ VII.\n\r\n\r"
+                                            "Отладочная информация:\n\rСтрока 2: не заполнены столбцы «Диагноз» и "
+                                            "«Код МКБ-10».")});
+        QCOMPARE(open.count(DiseaseRows), 0);
+        QVERIFY(open.card->isModified());
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("columns");
+        // The disease identifier stays with the row for the save, unseen and out of the way of Enter and Tab.
+        QTest::newRow("VII") << "dbgDiags6" << QStringList{"StrNum", "DiagText", "IDC", "DiagDate"};
+        QTest::newRow("VIII.4") << "dbgDiags4" << QStringList{"StrNum", "DiagText", "IDC"};
+    }
+
+    void gridColumns()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QStringList, columns);
+        OpenDeathCard open(QStringLiteral("sqlite"));
+        open.openNew();
+        const entry::CardGrid* view = open.card->grid(grid);
+        QStringList shown;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            QVERIFY(!view->isColumnHidden(column) && view->columnWidth(column) > 0);
+            shown << view->workModel()->columnName(column);
+        }
+        QCOMPARE(shown, columns);
     }
 
     void editAndSaveAgain_data()
@@ -318,7 +412,7 @@ private Q_SLOTS:
         else if (edit == QLatin1String("exam date"))
             retype(QStringLiteral("meExamDate"), QStringLiteral("03042006"));
         else if (edit == QLatin1String("grid"))
-            open.card->grid(QStringLiteral("dbgDiags6"))->workModel()->deleteRow(0);
+            removeFirstRow(open.grid("dbgDiags6"));
         else
             open.type(QStringLiteral("meRespons"), QString());
         QCOMPARE(open.card->isModified(), edit != QLatin1String("none"));
@@ -475,7 +569,7 @@ private Q_SLOTS:
         open.tick(QStringLiteral("chbCRO"));
         open.tick(QStringLiteral("chbPathol"));
         open.type(QStringLiteral("mCRO"), QStringLiteral(" ё"));
-        open.addRow("dbgDiags6", {QStringLiteral("Ёще один"), QStringLiteral("A00")});
+        open.typeRows("dbgDiags6", {{"Ёще один", "a00", ""}});
         QVERIFY(open.card->isModified());
         open.card->tbCancelClick();
         QCOMPARE(open.prompter.messages, QStringList{QStringLiteral("Отменить внесённые изменения?")});

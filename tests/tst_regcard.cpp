@@ -1,4 +1,5 @@
 #include "cardfixture/CardTestSupport.h"
+#include "cardfixture/UserInput.h"
 
 #include "cards/CardGrid.h"
 #include "cards/MaskedEdit.h"
@@ -6,7 +7,9 @@
 #include "cards/WorkTableModel.h"
 #include "regcard/TfRegCard.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -20,6 +23,8 @@ const QString Invalids = QStringLiteral("Инвалиды вследствие �
 const QString Evacuated = QStringLiteral("Эвакуированные из зоны отчуждения");
 const QString Children = QStringLiteral("Дети первого и последующих поколений");
 const QString Liquidators = QStringLiteral("Участники ликвидации последствий катастрофы");
+const QString Resettled = QStringLiteral("Переселённые из зоны отселения");
+const QString ResettledByChoice = QStringLiteral("Переселённые из зоны проживания с правом на отселение");
 const QString SaveQuestion = QStringLiteral("Сохранить внесённые изменения?");
 
 /// A shown registration card on a fresh registry with a few categories.
@@ -31,7 +36,7 @@ struct OpenRegCard {
     explicit OpenRegCard(const QString& backend = QStringLiteral("sqlite")) : database(backend)
     {
         for (const auto& [id, name] : {std::pair{2, Invalids}, std::pair{3, Liquidators}, std::pair{6, Evacuated},
-                                  std::pair{12, Children}})
+                                       std::pair{9, Resettled}, std::pair{10, ResettledByChoice}, std::pair{12, Children}})
             database.data->ExecTableStatement(entry::StatementKind::Insert, QStringLiteral("Категория учёта"),
                                               {QStringLiteral("Идентификатор"), QStringLiteral("Наименование")},
                                               {QString::number(id), name}, {QStringLiteral("n"), QStringLiteral("c")});
@@ -59,16 +64,12 @@ struct OpenRegCard {
         field(name)->setFocus();
         typeText(field(name), text);
     }
-    void addRow(const char* gridName, const QVariantList& cells) const
-    {
-        entry::WorkTableModel* model = card->grid(QString::fromLatin1(gridName))->workModel();
-        const int row = model->rowCount();
-        model->appendRow();
-        for (int i = 0; i < cells.size(); ++i)
-            model->setData(model->index(row, i + 1), cells[i]);
-        model->post();
-    }
-    void fillPerson() const
+    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
+    /// A row typed after a grid's last row, Enter after each cell.
+    void typeRow(const char* gridName, const QStringList& cells) const { input::appendRows(grid(gridName), {cells}); }
+    QList<QStringList> shownRows(const char* gridName) const { return test::shownRows(grid(gridName)); }
+    /// What any registration needs but its categories, typed key by key.
+    void fillFields() const
     {
         type("meExamDate", QStringLiteral("14022001"));
         type("meFirstTime", QStringLiteral("1"));
@@ -90,6 +91,12 @@ struct OpenRegCard {
         type("mePlace3", QStringLiteral("Новозыбков"));
         type("meTERSON3", QStringLiteral("1234567890123"));
         type("meStreet", QStringLiteral("ул. Ёлочная"));
+        type("meRespons", QStringLiteral("Щукин Ё.Ё."));
+    }
+    /// A whole card with two categories and a mother, typed key by key; categories by the start of their names.
+    void fillPerson() const
+    {
+        fillFields();
         type("meZIP8", QStringLiteral("255620"));
         type("mePlace8", QStringLiteral("Припять"));
         type("meSurname11", QStringLiteral("Ёлкина"));
@@ -97,13 +104,11 @@ struct OpenRegCard {
         type("meBirthDate11", QStringLiteral("01011960"));
         type("meDocType11", QStringLiteral("1"));
         type("meDocNum11", QStringLiteral("555"));
-        type("meRespons", QStringLiteral("Щукин Ё.Ё."));
-        addRow("dbgCategor", {Evacuated, QStringLiteral("ЖЁ"), 123});
-        addRow("dbgCategor", {Children, QString(), 456, 1});
-        addRow("dbgDoseMiscCat", {6, QStringLiteral("26.04.1986"), QStringLiteral("01.05.1986"),
-                                  QStringLiteral("12,5"), QStringLiteral("мЗв"), QStringLiteral("Ёмкий институт")});
-        addRow("dbgChronDis", {QStringLiteral("E10"), QVariant()});
-        addRow("dbgChronDis", {QStringLiteral("I25.1"), QVariant()});
+        typeRow("dbgCategor", {"эва", "жё", "123", ""});
+        typeRow("dbgCategor", {"дети", "", "456", "1"});
+        typeRow("dbgDoseMiscCat", {"6", "26041986", "01051986", "12,5", "мЗв", "Ёмкий институт"});
+        typeRow("dbgChronDis", {"e10"});
+        typeRow("dbgChronDis", {"i25.1"});
     }
     QString value(const QString& sql) { return database.data->Select1Value(sql); }
 };
@@ -214,12 +219,10 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(int, alignment);
         OpenRegCard open;
-        open.addRow("dbgCategor", {Invalids, QStringLiteral("ЖЁ"), 123, 1});
-        open.addRow("dbgDoseMiscCat", {2, QStringLiteral("26.04.1986"), QStringLiteral("01.05.1986"),
-                                       QStringLiteral("12,5"), QStringLiteral("мЗв"), QStringLiteral("Ёмкий институт")});
-        open.addRow("dbgDoseLiq", {QStringLiteral("26.04.1986"), QStringLiteral("30.06.1986"), QStringLiteral("3,25"),
-                                   QStringLiteral("бэр"), 2, QStringLiteral("Ёмкий институт")});
         open.show();
+        open.typeRow("dbgCategor", {"инв", "жё", "123", "1"});
+        open.typeRow("dbgDoseMiscCat", {"2", "26041986", "01051986", "12,5", "мЗв", "Ёмкий институт"});
+        open.typeRow("dbgDoseLiq", {"26041986", "30061986", "3,25", "бэр", "2", "Ёмкий институт"});
         entry::CardGrid* view = open.card->grid(grid);
         const QHeaderView* header = view->horizontalHeader();
         QVERIFY(header->isVisible());
@@ -376,6 +379,26 @@ private Q_SLOTS:
                  QStringLiteral("ЁЛКИНА"));
         QVERIFY(open.value(QStringLiteral("SELECT MIN(\"Идентификатор\") FROM \"Заболевание\"")).toLongLong()
                 > (qint64(1) << 53));
+        // Exactly what was typed is stored.
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Идентификатор категории\", \"Серия удостоверения\", "
+                                                   "\"Номер удостоверения\", \"Идентификатор поколения\" "
+                                                   "FROM \"Категоризация\" ORDER BY 1"),
+                                    4),
+                 (QList<QStringList>{{"6", "ЖЁ", "123", "NULL"}, {"12", "NULL", "456", "1"}}));
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Идентификатор категории\", \"Дата начала временного интервала День\", "
+                                                   "\"Дата окончания временного интервала Месяц\", \"Значение дозы\", "
+                                                   "\"Единица измерения текстом\", \"Оценившая организация\" FROM \"Доза\""),
+                                    6),
+                 (QList<QStringList>{{"6", "26", "5", "12.5", "МЗВ", "ЁМКИЙ ИНСТИТУТ"}}));
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Код заболевания\" FROM \"Заболевание\" ORDER BY 1"), 1),
+                 (QList<QStringList>{{"E10"}, {"I25.1"}}));
+        const QList<QStringList> mother = open.database.rows(
+            QStringLiteral("SELECT \"Фамилия\", \"Имя\", \"Дата рождения\" FROM \"Человек\" "
+                           "WHERE \"Пол\" = 2 AND \"Идентификатор ребёнка\" IS NOT NULL"),
+            3);
+        QCOMPARE(mother.size(), 1);
+        QCOMPARE(mother[0].mid(0, 2), (QStringList{"ЁЛКИНА", "МАРИЯ"}));
+        QCOMPARE(mother[0][2].left(10), QStringLiteral("1960-01-01"));
 
         // Saving again without changes writes the same rows.
         open.type("meFirstName1", QStringLiteral("ё"));
@@ -398,16 +421,183 @@ private Q_SLOTS:
         for (const QString& name : SnapshotOrder)
             QCOMPARE(open.text(name.toLatin1().constData()), typed.value(name));
         QCOMPARE(open.card->loadedDate(), (entry::ExaminationDate{2001, 2, 14}));
-        const QList<QVariantList> categor = open.database.data->workRows(entry::workTable(entry::work::Categor));
-        QCOMPARE(categor.size(), 2);
-        QCOMPARE(categor.at(0).at(1).toString(), Evacuated);
-        QCOMPARE(categor.at(0).at(2).toString(), QStringLiteral("ЖЁ"));
-        const QList<QVariantList> misc = open.database.data->workRows(entry::workTable(entry::work::DoseMiscCat));
-        QCOMPARE(misc.size(), 1);
-        QCOMPARE(misc.at(0).mid(1, 5), (QVariantList{6, "26.04.1986", "01.05.1986", "12,5", "мЗв"}));
-        const QList<QVariantList> dis = open.database.data->workRows(entry::workTable(entry::work::Dis));
-        QCOMPARE(dis.size(), 2);
-        QCOMPARE(dis.at(1).at(1).toString(), QStringLiteral("I25.1"));
+        // The grids show again what was typed.
+        QCOMPARE(open.shownRows("dbgCategor"), (QList<QStringList>{{"6", Evacuated, "ЖЁ", "123", ""},
+                                                                   {"12", Children, "", "456", "1"}}));
+        QCOMPARE(open.shownRows("dbgDoseMiscCat"),
+                 (QList<QStringList>{{"1", "6", "26.04.1986", "01.05.1986", "12,5", "МЗВ", "ЁМКИЙ ИНСТИТУТ"}}));
+        QCOMPARE(open.shownRows("dbgChronDis"), (QList<QStringList>{{"1", "E10"}, {"2", "I25.1"}}));
+    }
+
+    void categoryTypedIntoThePickList_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("listRow");
+        QTest::addColumn<QString>("category");
+        const int enter = Qt::Key_Return, tab = Qt::Key_Tab;
+        // Entries in the list: 2, 3, 6, 9, 10, 12; listRow is the entry clicked in the open list, -1 for none.
+        const auto add = [](const char* name, int separator, const char* way, const char* typed, int listRow,
+                            int category) {
+            for (const QString& backend : backendNames())
+                QTest::newRow(qPrintable(backend + QStringLiteral(": ") + QString::fromUtf8(name)))
+                    << backend << separator << QString::fromLatin1(way) << QString::fromUtf8(typed) << listRow
+                    << QString::number(category);
+        };
+        add("whole name, Enter between cells", enter, "key", "эвакуированные из зоны отчуждения", -1, 6);
+        add("prefix, Tab between cells", tab, "key", "инв", -1, 2);
+        add("prefix, Enter", enter, "key", "участ", -1, 3);
+        add("е typed for ё", enter, "key", "переселенные из зоны от", -1, 9);
+        add("prefix, then a click on the next cell", enter, "click", "дет", -1, 12);
+        add("list by Alt+Down opens on the prefix, Enter takes it", tab, "altDown", "эва", -1, 6);
+        add("list by F2, an entry clicked", enter, "f2", "", 2, 6);
+        add("list by its arrow, Down and Enter", enter, "arrow", "п", -1, 10);
+    }
+
+    void categoryTypedIntoThePickList()
+    {
+        QFETCH(QString, backend);
+        QFETCH(int, separator);
+        QFETCH(QString, way);
+        QFETCH(QString, typed);
+        QFETCH(int, listRow);
+        QFETCH(QString, category);
+        OpenRegCard open(backend);
+        open.show();
+        open.fillFields();
+        entry::CardGrid* grid = open.grid("dbgCategor");
+        input::startNewRow(grid);
+        input::type(typed);
+        if (way == QLatin1String("key")) {
+            input::press(separator);
+        } else if (way == QLatin1String("click")) {
+            input::clickCell(grid, 0, 2);
+        } else {
+            if (way == QLatin1String("arrow")) {
+                auto* pickList = grid->findChild<QComboBox*>(QStringLiteral("pickList"));
+                QStyleOptionComboBox look;
+                look.initFrom(pickList);
+                look.editable = true;
+                const QRect arrow =
+                    pickList->style()->subControlRect(QStyle::CC_ComboBox, &look, QStyle::SC_ComboBoxArrow, pickList);
+                QTest::mouseClick(pickList, Qt::LeftButton, Qt::NoModifier, arrow.center());
+            } else {
+                input::press(way == QLatin1String("f2") ? Qt::Key_F2 : Qt::Key_Down,
+                             way == QLatin1String("f2") ? Qt::NoModifier : Qt::AltModifier);
+            }
+            // The open list is no leaving of the grid: the new row stays.
+            auto* list = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
+            QVERIFY(list && QApplication::activePopupWidget());
+            if (listRow >= 0) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                  list->visualRect(list->model()->index(listRow, 0)).center());
+            } else {
+                if (way == QLatin1String("arrow"))
+                    input::press(Qt::Key_Down);
+                input::press(Qt::Key_Return);
+            }
+            QVERIFY(!QApplication::activePopupWidget());
+            QCOMPARE(grid->workModel()->rowCount(), 1);
+            input::press(separator);
+        }
+        input::typeRows({{"жё", "123", ""}}, separator);
+        QCOMPARE(open.prompter.messages, QStringList());
+        open.prompter.answer = true;
+        input::press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(open.prompter.messages, QStringList{SaveQuestion});
+        QCOMPARE(open.database.rows(QStringLiteral("SELECT \"Идентификатор категории\", \"Серия удостоверения\", "
+                                                   "\"Номер удостоверения\", \"Идентификатор поколения\" "
+                                                   "FROM \"Категоризация\""),
+                                    4),
+                 (QList<QStringList>{{category, "ЖЁ", "123", "NULL"}}));
+    }
+
+    void categoryNotInTheDictionaryIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("saveError");
+        const QString hint = QStringLiteral(" Выберите значение из списка (Alt+↓ или F2).");
+        QTest::newRow("no such name, Enter")
+            << "яя" << int(Qt::Key_Return) << QStringLiteral("Значения «ЯЯ» нет в списке.") + hint
+            << "Строка 1: значения «ЯЯ» столбца «Категория» нет в справочнике «Категория учёта».";
+        QTest::newRow("a prefix of two names, Tab")
+            << "переселен" << int(Qt::Key_Tab)
+            << QStringLiteral("С «ПЕРЕСЕЛЕН» начинаются несколько значений списка: ") + Resettled + "; "
+                   + ResettledByChoice + QStringLiteral(". Введите больше букв.") + hint
+            << "Строка 1: значения «ПЕРЕСЕЛЕН» столбца «Категория» нет в справочнике «Категория учёта».";
+        QTest::newRow("a series without a category") << "" << int(Qt::Key_Return) << QString()
+                                                      << "Строка 1: не заполнен столбец «Категория».";
+    }
+
+    void categoryNotInTheDictionaryIsRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, separator);
+        QFETCH(QString, refusal);
+        QFETCH(QString, saveError);
+        OpenRegCard open;
+        open.show();
+        open.fillFields();
+        entry::CardGrid* grid = open.grid("dbgCategor");
+        input::startNewRow(grid);
+        input::type(typed);
+        input::press(separator);
+        if (!refusal.isEmpty()) {
+            // Refused in the cell: the editor stays with the text, the cursor stays in the column.
+            QCOMPARE(open.prompter.messages, QStringList{refusal});
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pickList"));
+            QCOMPARE(grid->currentIndex().column(), 1);
+            // Left by a click instead, the text stays as typed and is refused again.
+            input::clickCell(grid, 0, 2);
+            QCoreApplication::processEvents();
+            QCOMPARE(open.prompter.messages, (QStringList{refusal, refusal}));
+            QCOMPARE(grid->workModel()->index(0, 1).data().toString(), typed.toUpper());
+        }
+        input::type(QStringLiteral("аб"));
+        input::press(Qt::Key_Tab, Qt::ControlModifier);
+        open.prompter.messages.clear();
+        open.prompter.answer = true;
+        input::press(Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(open.prompter.messages,
+                 (QStringList{SaveQuestion, QStringLiteral("НЕВОЗМОЖНО СОХРАНИТЬ ДАННЫЕ ИЗ-ЗА ГРУБОЙ ОШИБКИ В РАЗДЕЛЕ V."
+                                                           "\n\r\n\rОтладочная информация:\n\r")
+                                                + saveError}));
+        QCOMPARE(open.database.count("Человек"), 0);
+        QVERIFY(open.card->isModified());
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QStringList>("columns");
+        QTest::newRow("V") << "dbgCategor" << QStringList{"StrNum", "Category", "DocSer", "DocNum", "Generation"};
+        QTest::newRow("VI") << "dbgDoseMiscCat"
+                            << QStringList{"StrNum", "Category", "DateStart", "DateFinish", "Dose", "DoseUnit",
+                                           "DoseOrganiz"};
+        QTest::newRow("VII") << "dbgDoseLiq"
+                             << QStringList{"StrNum", "DateStart", "DateFinish", "Dose", "DoseUnit", "DoseMethod",
+                                            "DoseOrganiz"};
+        // The disease identifier stays with the row for the save, unseen and out of the way of Enter and Tab.
+        QTest::newRow("X") << "dbgChronDis" << QStringList{"StrNum", "DisCode"};
+    }
+
+    void gridColumns()
+    {
+        QFETCH(QString, grid);
+        QFETCH(QStringList, columns);
+        OpenRegCard open;
+        open.show();
+        const entry::CardGrid* view = open.card->grid(grid);
+        QStringList shown;
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            QVERIFY(!view->isColumnHidden(column) && view->columnWidth(column) > 0);
+            shown << view->workModel()->columnName(column);
+        }
+        QCOMPARE(shown, columns);
     }
 
     void editSavedCard_data()
@@ -452,7 +642,7 @@ private Q_SLOTS:
         open.type("meDateStart7", QStringLiteral("01051986"));
         open.type("meDateFinish7", QStringLiteral("01061986"));
         open.type("meDose7", QStringLiteral("3,25"));
-        open.addRow("dbgCategor", {Liquidators});
+        open.typeRow("dbgCategor", {"участ"});
         QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
         const qint64 person = open.database.data->state().CurrentPerson.personId.value_or(0);
 
@@ -486,18 +676,16 @@ private Q_SLOTS:
         OpenRegCard open(backend);
         open.show();
         open.fillPerson();
-        open.addRow("dbgCategor", {Liquidators});
-        open.addRow("dbgDoseLiq", {QStringLiteral("26.04.1986"), QStringLiteral("30.06.1986"), QString(),
-                                   QStringLiteral("бэр"), 2, QStringLiteral("Ёмкий институт")});
-        open.addRow("dbgDoseLiq", {QStringLiteral("01.07.1986"), QStringLiteral("30.09.1986"), QStringLiteral("  ,"),
-                                   QString(), QVariant(), QVariant()});
-        open.addRow("dbgDoseLiq", {QStringLiteral("01.10.1986"), QStringLiteral("31.12.1986"),
-                                   QStringLiteral("1234567,1234"), QString(), 1, QVariant()});
+        open.typeRow("dbgCategor", {"участ"});
+        open.typeRow("dbgDoseLiq", {"26041986", "30061986", "", "бэр", "2", "Ёмкий институт"});
+        // A comma alone is no dose.
+        open.typeRow("dbgDoseLiq", {"01071986", "30091986", ",", "", "", ""});
+        open.typeRow("dbgDoseLiq", {"01101986", "31121986", "1234567,1234", "", "1", ""});
         QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
         const QString rows = QStringLiteral("SELECT COUNT(*) FROM \"Доза\" WHERE \"Подтип обследования\" = 1 AND ");
         QCOMPARE(open.value(rows + QStringLiteral("\"Значение дозы\" IS NULL")).toInt(), 2);
         QCOMPARE(open.value(rows + QStringLiteral("\"Идентификатор типа метода оценки\" = 2 AND "
-                                                  "\"Оценившая организация\" = 'Ёмкий институт' AND "
+                                                  "\"Оценившая организация\" = 'ЁМКИЙ ИНСТИТУТ' AND "
                                                   "\"Дата окончания временного интервала Месяц\" = 6")).toInt(),
                  1);
         QCOMPARE(open.value(rows + QStringLiteral("\"Значение дозы\" = 1234567.1234")).toInt(), 1);
@@ -569,9 +757,8 @@ private Q_SLOTS:
         OpenRegCard open(backend);
         open.show();
         open.fillPerson();
-        open.addRow("dbgDoseLiq", {QStringLiteral("26.04.1986"), QStringLiteral("30.06.1986"), QStringLiteral("1,5"),
-                                   QStringLiteral("бэр"), 2, QStringLiteral("Ёмкий институт")});
-        open.addRow("dbgCategor", {Liquidators});
+        open.typeRow("dbgDoseLiq", {"26041986", "30061986", "1,5", "бэр", "2", "Ёмкий институт"});
+        open.typeRow("dbgCategor", {"участ"});
         QVERIFY2(open.card->SaveCard(), qPrintable(open.prompter.messages.join(QLatin1Char('|'))));
         const qint64 person = open.database.data->state().CurrentPerson.personId.value_or(0);
         open.open();
@@ -595,25 +782,25 @@ private Q_SLOTS:
         QCOMPARE(loaded.size(), 3 + 1 + 1 + 2);
 
         // Posted edits in two grids, and typing left open in the two that cancel posts first.
-        entry::WorkTableModel* categor = open.card->grid(QStringLiteral("dbgCategor"))->workModel();
-        categor->setData(categor->index(0, 2), QStringLiteral("ЯЯ"));
-        categor->post();
-        open.card->grid(QStringLiteral("dbgDoseMiscCat"))->workModel()->deleteRow(0);
-        entry::CardGrid* dis = open.card->grid(QStringLiteral("dbgChronDis"));
-        dis->setFocus();
-        dis->setCurrentIndex(dis->workModel()->index(1, 1));
-        typeText(dis, QStringLiteral("j"));
-        QVERIFY(QApplication::focusWidget() != dis);
-        typeText(QApplication::focusWidget(), QStringLiteral("45"));
-        entry::CardGrid* liq = open.card->grid(QStringLiteral("dbgDoseLiq"));
-        liq->workModel()->appendRow();
-        liq->workModel()->setData(liq->workModel()->index(1, 1), QStringLiteral("01.07.1986"));
+        open.prompter.answer = true;
+        open.grid("dbgCategor")->setFocus(Qt::TabFocusReason);
+        input::press(Qt::Key_Tab);
+        input::type(QStringLiteral("яя"));
+        input::press(Qt::Key_Return);
+        open.grid("dbgDoseMiscCat")->setFocus(Qt::TabFocusReason);
+        input::press(Qt::Key_Delete, Qt::ControlModifier);
+        open.grid("dbgChronDis")->setFocus(Qt::TabFocusReason);
+        input::press(Qt::Key_Down);
+        input::type(QStringLiteral("j45"));
+        QVERIFY(QApplication::focusWidget() != open.grid("dbgChronDis"));
+        input::startNewRow(open.grid("dbgDoseLiq"));
+        input::type(QStringLiteral("01071986"));
         QVERIFY(open.card->isModified());
         QVERIFY(shown() != loaded);
 
-        open.prompter.answer = true;
         open.card->tbCancelClick();
-        QCOMPARE(open.prompter.messages, QStringList{QStringLiteral("Отменить внесённые изменения?")});
+        QCOMPARE(open.prompter.messages,
+                 (QStringList{QStringLiteral("Удалить запись?"), QStringLiteral("Отменить внесённые изменения?")}));
         QCOMPARE(shown(), loaded);
         QVERIFY(!open.card->isModified());
         QCOMPARE(open.database.data->workRows(entry::workTable(entry::work::Dis)).size(), 2);

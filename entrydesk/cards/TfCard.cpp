@@ -37,6 +37,13 @@ const QStyle::StandardPixmap ToolImages[] = {QStyle::SP_DialogSaveButton, QStyle
 
 int roundHalfEven(double value) { return int(std::nearbyint(value)); }
 
+/// A section's number as the form prints it: 0 → "0", 5 → "V", 13 → "XIII".
+QString sectionLabel(int number)
+{
+    static const char* const units[] = {"", "I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX"};
+    return number == 0 ? QStringLiteral("0") : QString(number / 10, QLatin1Char('X')) + QLatin1String(units[number % 10]);
+}
+
 } // namespace
 
 TfCard::TfCard(TdmData& data, CardKind kind, Card workspace, bool editable, QWidget* parent)
@@ -49,7 +56,7 @@ TfCard::TfCard(TdmData& data, CardKind kind, Card workspace, bool editable, QWid
     SetModified(false);
     fitToScreen();
     m_keyboard = std::make_unique<CardKeyboard>(*this);
-    connect(qApp, &QApplication::focusChanged, this, &TfCard::focusChanged);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
     m_dictionaryRequest = [this](QWidget* parent, const CardDictionary& dictionary, const QString& code,
                                  const QString& name) {
         return lookUpInDictionary(m_data, parent, dictionary.table, dictionary.shortName, code, name);
@@ -223,6 +230,8 @@ void TfCard::addSection(int number, const QString& caption, QWidget* firstField)
     for (QWidget* w = firstField; w && !page; w = w->parentWidget())
         page = qobject_cast<CardPage*>(w);
     m_sections.insert(number, Section{firstField, page});
+    if (auto* grid = qobject_cast<CardGrid*>(firstField))
+        grid->setSectionLabel(sectionLabel(number));
     QAction* item = m_sectionMenu->addAction(caption);
     item->setObjectName(QStringLiteral("s%1").arg(number));
     connect(item, &QAction::triggered, this, [this, number] { goToSection(number); });

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -171,7 +172,9 @@ private:
     void buildFrame();
     void fitToScreen();
     void leaveGrids(const QList<CardGrid*>& grids);
-    void focusChanged(QWidget* old, QWidget* now);
+    /// Fails the save when a grid holds rows its work table refused.
+    void requireGridsPosted(SaveAttempt& attempt) const;
+    void focusChanged(QWidget* now);
     CardGrid* gridHolding(QWidget* widget) const;
     /// Page Down / Page Up; false when the key belongs to the control.
     bool pageStep(bool down);
@@ -202,6 +205,9 @@ private:
     QLabel* m_statusModified = nullptr;
 
     QList<CardGrid*> m_grids;
+    /// Where the focus last was among the card's own controls, and the grid holding it.
+    QPointer<QWidget> m_focused;
+    QPointer<CardGrid> m_focusedGrid;
     QMap<int, Section> m_sections;
     QHash<QWidget*, CardDictionary> m_dictionaries;
     QHash<CardGrid*, QHash<int, GridDictionary>> m_gridDictionaries;

@@ -8,6 +8,8 @@
 
 #include "data/TdmData.h"
 
+#include "core/Error.h"
+
 #include "ui/Prompter.h"
 
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QToolButton>
+#include <utility>
 
 namespace tolma::entry {
 
@@ -91,13 +94,26 @@ void TfCard::leaveGrids(const QList<CardGrid*>& grids)
         grid->leave();
 }
 
+void TfCard::requireGridsPosted(SaveAttempt& attempt) const
+{
+    for (const CardGrid* grid : m_grids) {
+        if (grid->workModel()->hasUnpostedEdits()) {
+            attempt.writingSection(grid->sectionLabel());
+            throw Error(QStringLiteral("Строки таблицы не записаны: ") + grid->workModel()->postError());
+        }
+    }
+}
+
 bool TfCard::SaveCard()
 {
+    // What is typed into an open cell is part of the document.
+    leaveGrids(m_grids);
     if (!ValidateCard())
         return false;
     SaveAttempt attempt(m_data);
     try {
         m_data.BeginWork();
+        requireGridsPosted(attempt);
         writeCard(attempt);
         m_data.state().setSavedPerson(savedPerson());
         m_data.CommitWork();
@@ -134,6 +150,8 @@ void TfCard::tbCancelClick()
 
 void TfCard::reject()
 {
+    // Rows typed but not yet posted count as changes.
+    leaveGrids(m_grids);
     if (m_modified && m_editable) {
         switch (ui::prompter().choose(this, SaveQuestion)) {
         case ui::Prompter::Choice::Cancel:
@@ -158,17 +176,23 @@ CardGrid* TfCard::gridHolding(QWidget* widget) const
     return nullptr;
 }
 
-void TfCard::focusChanged(QWidget* old, QWidget* now)
+void TfCard::focusChanged(QWidget* now)
 {
-    CardGrid* oldGrid = old && old->window() == this ? gridHolding(old) : nullptr;
-    CardGrid* newGrid = now && now->window() == this ? gridHolding(now) : nullptr;
-    if (oldGrid && oldGrid != newGrid)
-        oldGrid->leave();
-    if (newGrid && newGrid != oldGrid)
-        newGrid->enter();
-    if (!newGrid && now && now->window() == this)
+    // Focus in another window (a pick list's drop-down, a message, the dictionary)
+    // has not left the control; it comes back to it.
+    if (!now || now->window() != this)
+        return;
+    QWidget* old = std::exchange(m_focused, now);
+    CardGrid* newGrid = gridHolding(now);
+    if (newGrid != m_focusedGrid) {
+        if (CardGrid* oldGrid = std::exchange(m_focusedGrid, newGrid))
+            oldGrid->leave();
+        if (newGrid)
+            newGrid->enter();
+    }
+    if (!newGrid)
         m_tbShowDict->setEnabled(m_dictionaries.contains(now));
-    if (m_latinFields.contains(old))
+    if (old && m_latinFields.contains(old))
         useLatinLayout(false);
     if (m_latinFields.contains(now))
         useLatinLayout(true);

@@ -2,6 +2,8 @@
 
 #include "data/TdmData.h"
 
+#include "core/Error.h"
+
 #include <QColor>
 
 namespace tolma::entry {
@@ -19,14 +21,35 @@ bool isWholeNumber(db::ColumnKind kind)
 WorkTableModel::WorkTableModel(TdmData& data, const QString& workTableName, QObject* parent)
     : QAbstractTableModel(parent), m_data(data), m_table(entry::workTable(workTableName))
 {
+    for (int column = 0; column < m_table.columns.size(); ++column) {
+        if (!m_table.columns[column].internal)
+            m_shown << column;
+    }
     reload();
+}
+
+void WorkTableModel::setColumnOrder(const QStringList& names)
+{
+    const QStringList all = m_table.columnNames();
+    QList<int> shown;
+    for (const QString& name : names) {
+        const qsizetype column = all.indexOf(name);
+        if (column < 0 || m_table.columns[column].internal)
+            throw Error(QStringLiteral("Столбец «%1» таблицы «%2» не показывается в таблице карты.").arg(name, m_table.name));
+        shown << int(column);
+    }
+    beginResetModel();
+    m_shown = shown;
+    m_titles.clear();
+    m_alignments.clear();
+    endResetModel();
 }
 
 int WorkTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 int WorkTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_table.columns.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 QVariant WorkTableModel::data(const QModelIndex& index, int role) const
@@ -37,17 +60,20 @@ QVariant WorkTableModel::data(const QModelIndex& index, int role) const
         return hasRowNumberColumn() && index.column() == 0 ? QVariant(QColor(Qt::lightGray)) : QVariant();
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_alignments.value(index.column(), Qt::AlignLeft) | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
-    return m_rows[index.row()][index.column()];
+    const QVariant& cell = m_rows[index.row()][m_shown[index.column()]];
+    // Editors edit text: a number read from the server would otherwise get a spin box.
+    if (role == Qt::EditRole)
+        return cell.isNull() ? QString() : cell.toString();
+    return role == Qt::DisplayRole ? cell : QVariant();
 }
 
 bool WorkTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    const QVariant typed = stored(index.column(), value);
-    QVariant& cell = m_rows[index.row()][index.column()];
+    const int column = m_shown[index.column()];
+    const QVariant typed = stored(column, value);
+    QVariant& cell = m_rows[index.row()][column];
     if (cell.toString() == typed.toString() && cell.isNull() == typed.isNull())
         return true;
     cell = typed;
@@ -66,9 +92,9 @@ Qt::ItemFlags WorkTableModel::flags(const QModelIndex& index) const
 
 QVariant WorkTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section < m_table.columns.size()) {
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_shown.size()) {
         if (role == Qt::DisplayRole)
-            return m_titles.value(section, m_table.columns[section].name);
+            return m_titles.value(section, columnName(section));
         if (role == Qt::TextAlignmentRole)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
     }
@@ -114,10 +140,10 @@ void WorkTableModel::reload()
 void WorkTableModel::resolveDictionaryNames()
 {
     for (QVariantList& row : m_rows) {
-        const std::optional<qint64> id = m_data.ResolveDictionaryName(m_table.dictionary, row[1].toString());
+        const QString name = row[1].toString();
+        const std::optional<qint64> id =
+            name.isEmpty() ? std::nullopt : m_data.ResolveDictionaryName(m_table.dictionary, name);
         row[0] = id ? QVariant(*id) : QVariant();
-        if (!id)
-            row[1] = QVariant();
     }
 }
 
@@ -129,7 +155,13 @@ void WorkTableModel::post()
     if (!m_table.dictionary.isEmpty())
         resolveDictionaryNames();
     // The table is written anew so that it holds exactly the grid's rows in the grid's order.
-    m_data.replaceWorkRows(m_table, m_rows);
+    try {
+        m_data.replaceWorkRows(m_table, m_rows);
+    } catch (const std::exception& error) {
+        m_postError = QString::fromUtf8(error.what());
+        throw;
+    }
+    m_postError.clear();
     reload();
 }
 

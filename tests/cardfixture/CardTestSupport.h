@@ -33,6 +33,19 @@ inline void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers =
     QApplication::sendEvent(target, &press);
 }
 
+/// Rows as text, a null cell as "NULL": the engines return numbers and nulls in types of their own.
+inline QList<QStringList> cellTexts(const QList<QVariantList>& rows)
+{
+    QList<QStringList> texts;
+    for (const QVariantList& row : rows) {
+        QStringList cells;
+        for (const QVariant& cell : row)
+            cells << (cell.isNull() ? QStringLiteral("NULL") : cell.toString());
+        texts << cells;
+    }
+    return texts;
+}
+
 /// Records every message box and answers its questions.
 using CardPrompter = test::RecordingPrompter;
 
@@ -49,6 +62,8 @@ struct CardDatabase {
     }
 
     int count(const QString& table) { return data->Select1Value("SELECT COUNT(*) FROM " + db::quoted(table)).toInt(); }
+    /// The rows a query returns, as cellTexts() gives them.
+    QList<QStringList> rows(const QString& sql, int columns) { return cellTexts(data->SelectRows(sql, {}, columns)); }
 };
 
 } // namespace tolma::test

@@ -60,8 +60,9 @@ struct OpenCard {
         type("meSex", sex);
         type("meBirthDate", QStringLiteral("05031986"));
     }
-    /// A category row entered into the grid: name, series, number; posting
-    /// finds the category's identifier.
+    /// A category row put straight into the grid's model and posted (name,
+    /// series, number): set-up for tests of the frame, not typing, which
+    /// the input helpers do (UserInput.h).
     void addCategory(int row, const QStringList& cells) const
     {
         entry::WorkTableModel* model = card->grid()->workModel();

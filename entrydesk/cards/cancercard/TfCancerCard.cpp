@@ -128,8 +128,9 @@ void TfCancerCard::prepareShow()
     const QString digit = QStringLiteral("!9;0; ");
     CardGrid* results = grid(QStringLiteral("dbgTreatRes"));
     results->setColumnMask(0, QStringLiteral("!9999;0; "));
-    for (int column = 1; column <= 3; ++column)
-        results->setColumnMask(column, digit);
+    results->setColumnMask(1, digit);
+    results->setColumnPickList(2, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")});
+    results->setColumnMask(3, digit);
     CardGrid* treatment = grid(QStringLiteral("dbgTreatment"));
     treatment->setColumnMask(0, mask::Date);
     treatment->setColumnMask(1, mask::Date);

@@ -140,11 +140,11 @@ void TfCodTalon::prepareShow()
     grid(QStringLiteral("dbgInspec"))->setColumnMask(2, mask::Date);
     CardGrid* yearDiagnoses = grid(QStringLiteral("dbgDiags7"));
     yearDiagnoses->setColumnMask(1, mask::Icd);
-    yearDiagnoses->setColumnMask(2, QStringLiteral("!9;0; "));
+    yearDiagnoses->setColumnMask(3, QStringLiteral("!9;0; "));
     CardGrid* removed = grid(QStringLiteral("dbgDiags8"));
     removed->setColumnMask(1, mask::Icd);
-    removed->setColumnMask(2, QStringLiteral("!9;0; "));
-    removed->setColumnMask(4, QStringLiteral("!9999;0; "));
+    removed->setColumnMask(3, QStringLiteral("!9999;0; "));
+    removed->setColumnMask(4, QStringLiteral("!9;0; "));
     for (const char* name : {"dbgDiags10", "dbgDiags11"}) {
         CardGrid* care = grid(QString::fromLatin1(name));
         care->setColumnMask(1, mask::Icd);

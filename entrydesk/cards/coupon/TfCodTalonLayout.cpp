@@ -17,7 +17,7 @@ const QString Digit = QStringLiteral("!9;1; ");
 const QString Year = QStringLiteral("!9999;1; ");
 const CardDictionary Icd10{QStringLiteral("Код МКБ"), QStringLiteral("МКБ")};
 /// The diagnosis text of sections VI and VII: the code lookup searches by it too.
-constexpr int DiagnosisTextColumn = 3;
+constexpr int DiagnosisTextColumn = 2;
 
 constexpr int RowHeight = 18;
 constexpr int NumberX = 2, NumberWidth = 40;
@@ -73,9 +73,12 @@ MaskedEdit* TfCodTalon::addRow(CardPage* page, int& y, const QString& number, co
 }
 
 CardGrid* TfCodTalon::addTitledGrid(CardPage* page, int& y, const QString& name, const QString& workTable,
-                                    const QList<GridColumn>& columns, int height, const QString& legend)
+                                    const QStringList& order, const QList<GridColumn>& columns, int height,
+                                    const QString& legend)
 {
     CardGrid* result = addGrid(page, name, workTable, QRect(NumberX, y, FieldRight - NumberX, height));
+    if (!order.isEmpty())
+        result->setColumnOrder(order);
     QList<GridColumn> titled = columns;
     for (GridColumn& column : titled)
         column.title.replace(QLatin1String(" / "), QLatin1String("\n"));
@@ -174,7 +177,7 @@ void TfCodTalon::buildPage2()
 
     addHeading(page, y, QStringLiteral("IV"), QStringLiteral("Обследование специалистами в течение года"));
     CardGrid* inspections =
-        addTitledGrid(page, y, QStringLiteral("dbgInspec"), work::Insp,
+        addTitledGrid(page, y, QStringLiteral("dbgInspec"), work::Insp, {},
                       {{41},
                        {178, QStringLiteral("Специалист")},
                        {100, QStringLiteral("Дата послед. осмотра в / отчётном году (дд.мм.гггг)"), Qt::AlignHCenter}},
@@ -206,20 +209,21 @@ void TfCodTalon::buildPage3()
     page->setObjectName(QStringLiteral("Panel3"));
     int y = 4;
     addHeading(page, y, QStringLiteral("VI"), QStringLiteral("Диагнозы заболеваний за отчётный год"));
-    // Columns follow the work table: number, code, how established, text.
+    // Columns as the form prints them: number, code, text, then the codes that qualify the diagnosis.
+    namespace c = work::column;
     CardGrid* yearDiagnoses = addTitledGrid(
-        page, y, QStringLiteral("dbgDiags7"), work::Diags7,
-        {{41}, {71, QStringLiteral("Код МКБ-10")}, {32, QStringLiteral("Установлен"), Qt::AlignHCenter},
-         {282, QStringLiteral("Диагноз")}},
+        page, y, QStringLiteral("dbgDiags7"), work::Diags7, {c::StrNum, c::IDC, c::DiagText, c::DisOld},
+        {{41}, {71, QStringLiteral("Код МКБ-10")}, {282, QStringLiteral("Диагноз")},
+         {32, QStringLiteral("Установлен"), Qt::AlignHCenter}},
         130, QStringLiteral("Кодировка. / Диагноз установлен: впервые - 1; ранее известен - 2"));
     setGridDictionary(yearDiagnoses, 1, Icd10, DiagnosisTextColumn);
 
     addHeading(page, y, QStringLiteral("VII"),
                QStringLiteral("Диагнозы заболеваний, по которым лицо снято с диспансерного наблюдения"));
     CardGrid* removed = addTitledGrid(
-        page, y, QStringLiteral("dbgDiags8"), work::Diags8,
-        {{41}, {71, QStringLiteral("Код МКБ-10")}, {32, QStringLiteral("Причина"), Qt::AlignHCenter},
-         {223, QStringLiteral("Диагноз")}, {58, QStringLiteral("Год снятия"), Qt::AlignHCenter}},
+        page, y, QStringLiteral("dbgDiags8"), work::Diags8, {c::StrNum, c::IDC, c::DiagText, c::DisYear, c::DisReas},
+        {{41}, {71, QStringLiteral("Код МКБ-10")}, {223, QStringLiteral("Диагноз")},
+         {58, QStringLiteral("Год снятия"), Qt::AlignHCenter}, {32, QStringLiteral("Причина"), Qt::AlignHCenter}},
         110,
         QStringLiteral("Кодировка. / Причина прекращения диспансерного наблюдения: диагноз не подтвердился - 1; / "
                        "состоял по базалиоме - 2; клиническое излечение - 3"));
@@ -265,7 +269,7 @@ void TfCodTalon::buildPage4()
     const QString organisation = QStringLiteral("Организация");
     addHeading(page, y, QStringLiteral("IX"), QStringLiteral("Оказанная медицинская помощь в течение отчётного года"));
     CardGrid* given = addTitledGrid(
-        page, y, QStringLiteral("dbgDiags10"), work::Diags10,
+        page, y, QStringLiteral("dbgDiags10"), work::Diags10, {},
         {{41},
          {88, diagnosis},
          {77, organisation},
@@ -283,7 +287,7 @@ void TfCodTalon::buildPage4()
 
     addHeading(page, y, QStringLiteral("X"), QStringLiteral("Рекомендованное оказание медицинской помощи"));
     CardGrid* recommended = addTitledGrid(
-        page, y, QStringLiteral("dbgDiags11"), work::Diags11,
+        page, y, QStringLiteral("dbgDiags11"), work::Diags11, {},
         {{41},
          {108, diagnosis},
          {96, organisation},

@@ -1,6 +1,7 @@
 #include "TfCodTalon.h"
 
 #include "cards/CardGrid.h"
+#include "cards/GridRows.h"
 #include "cards/MaskedEdit.h"
 #include "cards/SaveAttempt.h"
 #include "cards/WorkTableModel.h"
@@ -243,9 +244,11 @@ void TfCodTalon::writeInspections(qint64 record)
 {
     data().ExecTableStatement(StatementKind::Delete, Inspection, {}, {}, {},
                               {QStringLiteral("\"Идентификатор МО\" = :record"), {{QStringLiteral("record"), record}}});
-    for (const QVariantList& row : data().workRows(workTable(work::Insp))) {
-        if (row.value(0).isNull())
-            continue;  // a name the dictionary did not know names no specialist
+    const QList<QVariantList> rows = data().workRows(workTable(work::Insp));
+    for (int number = 1; number <= rows.size(); ++number) {
+        const QVariantList& row = rows[number - 1];
+        if (!writesDictionaryRow(row, number, QStringLiteral("Специалист"), QStringLiteral("Специалист")))
+            continue;
         const DateParts inspected(cellText(row.value(2)));
         data().ExecTableStatement(StatementKind::Insert, Inspection,
                                   {QStringLiteral("Идентификатор МО"), QStringLiteral("Идентификатор специалиста"),

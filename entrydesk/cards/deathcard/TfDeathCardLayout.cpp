@@ -293,6 +293,7 @@ void TfDeathCard::buildPage4()
     CardGrid* contributing =
         addGrid(page, QStringLiteral("dbgDiags4"), work::Diags4, QRect(NumberX, y, FieldRight - NumberX, ContributingHeight));
     contributing->setColumns({{41}, {334}, {56}});
+    contributing->setSectionLabel(QStringLiteral("VIII"));
     setGridDictionary(contributing, 2, Icd10);
     y += ContributingHeight + 4;
 

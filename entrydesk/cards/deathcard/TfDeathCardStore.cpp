@@ -9,6 +9,7 @@
 #include "cards/WorkTableModel.h"
 #include "regcard/RegCardChecks.h"
 
+#include "core/Error.h"
 #include "data/DeathCardReads.h"
 #include "data/RegistrationCardReads.h"
 #include "data/TdmData.h"
@@ -181,9 +182,14 @@ void TfDeathCard::writeDiagnosisRows(const DocumentKey& key, int subtype, const 
     data().ExecTableStatement(StatementKind::Delete, Disease, {}, {}, {}, SectionCondition(key, subtype));
     // Rows hold the row number, text, code, then (section VII) their own date.
     QList<QVariantList> filled;
-    for (const QVariantList& row : rows)
+    for (int number = 1; number <= rows.size(); ++number) {
+        const QVariantList& row = rows[number - 1];
         if (!cellText(row.value(1)).trimmed().isEmpty() || !isBlankText(cellText(row.value(2))))
             filled << row;
+        else if (withOwnDate && !isBlankText(cellText(row.value(3))))
+            // A date alone would be left out while the card reports the save.
+            throw Error(QStringLiteral("Строка %1: не заполнены столбцы «Диагноз» и «Код МКБ-10».").arg(number));
+    }
     if (filled.isEmpty())
         return;
     qint64 id = data().NextIdentifier(Disease);

@@ -2,6 +2,7 @@
 #include "TfRegCard.h"
 
 #include "cards/CardGrid.h"
+#include "cards/GridRows.h"
 #include "cards/MaskedEdit.h"
 #include "cards/SaveAttempt.h"
 #include "cards/WorkTableModel.h"
@@ -338,9 +339,10 @@ void TfRegCard::writeCard(SaveAttempt& attempt)
         data().ExecTableStatement(StatementKind::Delete, QStringLiteral("Категоризация"), {}, {}, {},
                                   {QStringLiteral("\"Идентификатор учёта\" = :record"),
                                    {{QStringLiteral("record"), record}}});
-        for (const QVariantList& row : current.categor) {
-            if (row.value(0).isNull())
-                continue;  // a name the dictionary did not know carries no category
+        for (int number = 1; number <= current.categor.size(); ++number) {
+            const QVariantList& row = current.categor[number - 1];
+            if (!writesDictionaryRow(row, number, QStringLiteral("Категория"), QStringLiteral("Категория учёта")))
+                continue;
             data().ExecTableStatement(StatementKind::Insert, QStringLiteral("Категоризация"),
                                       {QStringLiteral("Идентификатор учёта"), QStringLiteral("Идентификатор категории"),
                                        QStringLiteral("Серия удостоверения"), QStringLiteral("Номер удостоверения"),

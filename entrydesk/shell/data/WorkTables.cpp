@@ -13,7 +13,7 @@ namespace c = work::column;
 
 WorkColumn tiny(const QString& name) { return {name, K::TinyInt}; }
 WorkColumn small(const QString& name) { return {name, K::SmallInt}; }
-WorkColumn id64(const QString& name) { return {name, K::Id64}; }
+WorkColumn internalId(const QString& name) { return {name, K::Id64, 0, true}; }
 WorkColumn text(const QString& name, int width) { return {name, K::Text, width}; }
 WorkColumn date(const QString& name) { return text(name, 10); }
 
@@ -38,16 +38,16 @@ const QList<WorkTable>& allTables()
                               tiny(c::DoseMethod), text(c::DoseOrganiz, 8000)}),
         numbered(work::DoseMiscCat, {tiny(c::Category), date(c::DateStart), date(c::DateFinish), text(c::Dose, 12),
                                      text(c::DoseUnit, 20), text(c::DoseOrganiz, 8000)}),
-        numbered(work::Dis, {text(c::DisCode, 5), id64(c::DisID)}),
+        numbered(work::Dis, {text(c::DisCode, 5), internalId(c::DisID)}),
         keyed(work::Insp, {tiny(c::StrNum), text(c::SpecText, 100), date(c::InspDate)}, QStringLiteral("Специалист")),
-        numbered(work::Diags7, {text(c::IDC, 5), tiny(c::DisOld), text(c::DiagText, 8000), id64(c::DisID)}),
+        numbered(work::Diags7, {text(c::IDC, 5), tiny(c::DisOld), text(c::DiagText, 8000), internalId(c::DisID)}),
         numbered(work::Diags8,
-                 {text(c::IDC, 5), tiny(c::DisReas), text(c::DiagText, 8000), small(c::DisYear), id64(c::DisID)}),
+                 {text(c::IDC, 5), tiny(c::DisReas), text(c::DiagText, 8000), small(c::DisYear), internalId(c::DisID)}),
         numbered(work::Diags10, {text(c::IDC, 5), tiny(c::ClnType), tiny(c::ClnLev), tiny(c::TrtType), small(c::Durat),
-                                 id64(c::DisID)}),
-        numbered(work::Diags11, {text(c::IDC, 5), tiny(c::ClnType), tiny(c::ClnLev), tiny(c::TrtType), id64(c::DisID)}),
-        numbered(work::Diags6, {text(c::DiagText, 8000), text(c::IDC, 5), date(c::DiagDate), id64(c::DisID)}),
-        numbered(work::Diags4, {text(c::DiagText, 8000), text(c::IDC, 5), id64(c::DisID)}),
+                                 internalId(c::DisID)}),
+        numbered(work::Diags11, {text(c::IDC, 5), tiny(c::ClnType), tiny(c::ClnLev), tiny(c::TrtType), internalId(c::DisID)}),
+        numbered(work::Diags6, {text(c::DiagText, 8000), text(c::IDC, 5), date(c::DiagDate), internalId(c::DisID)}),
+        numbered(work::Diags4, {text(c::DiagText, 8000), text(c::IDC, 5), internalId(c::DisID)}),
         keyed(work::TreatRes, {small(c::RepYear), tiny(c::StateCode), tiny(c::ClinGrp), tiny(c::DisabGrp)}),
         keyed(work::Treatment, {date(c::StartDate), date(c::FinishDate), tiny(c::TreatType)}),
     };

@@ -72,6 +72,8 @@ struct WorkColumn {
     QString name;
     db::ColumnKind kind;
     int width = 0;
+    /// Kept with the row for the save but never shown in the grid ("DisID").
+    bool internal = false;
 };
 
 /// One grid's work table.

@@ -74,8 +74,9 @@ QList<QVariantList> Workspace::select(const QStringList& columns, const QString&
     QList<QVariantList> rows;
     while (query.next()) {
         QVariantList row;
+        // The server's null comes back as a typed zero; the grids and saves read an invalid value as null.
         for (int i = 0; i < columns.size(); ++i)
-            row << query.value(i);
+            row << (query.isNull(i) ? QVariant() : query.value(i));
         rows << row;
     }
     return rows;
