@@ -339,13 +339,7 @@ private Q_SLOTS:
         QFETCH(QStringList, columns);
         OpenDeathCard open(QStringLiteral("sqlite"));
         open.openNew();
-        const entry::CardGrid* view = open.card->grid(grid);
-        QStringList shown;
-        for (int column = 0; column < view->model()->columnCount(); ++column) {
-            QVERIFY(!view->isColumnHidden(column) && view->columnWidth(column) > 0);
-            shown << view->workModel()->columnName(column);
-        }
-        QCOMPARE(shown, columns);
+        QCOMPARE(test::shownColumns(open.card->grid(grid)), columns);
     }
 
     void editAndSaveAgain_data()

@@ -105,4 +105,16 @@ inline QList<QStringList> shownRows(const QAbstractItemView* grid)
     return rows;
 }
 
+/// The work-table names of the columns a grid shows, in their order; a
+/// column hidden or without width is marked, so that it fails a comparison.
+inline QStringList shownColumns(const entry::CardGrid* grid)
+{
+    QStringList names;
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const bool seen = !grid->isColumnHidden(column) && grid->columnWidth(column) > 0;
+        names << grid->workModel()->columnName(column) + (seen ? QString() : QStringLiteral(" (not shown)"));
+    }
+    return names;
+}
+
 } // namespace tolma::test
