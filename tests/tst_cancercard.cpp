@@ -59,30 +59,16 @@ void addSeparatorRows()
 
 /// A registered person with a registration card, and an oncology card on the backend.
 struct OpenCancerCard : RegisteredPersonCard<entry::TfCancerCard> {
-    explicit OpenCancerCard(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId) {}
+    explicit OpenCancerCard(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId, SnapshotOrder) {}
 
-    QString shown(const QString& name) const
+    /// A radio group shows its chosen item's number.
+    QString shown(const QString& name) const override
     {
-        if (const auto* box = qobject_cast<QCheckBox*>(control(name)))
-            return box->isChecked() ? QStringLiteral("да") : QString();
-        if (const auto* memo = qobject_cast<entry::CardMemo*>(control(name)))
-            return memo->toPlainText();
         if (const auto* group = qobject_cast<entry::CardRadioGroup*>(control(name)))
             return group->indexText();
-        return field(name)->fieldText();
+        return RegisteredPersonCard::shown(name);
     }
-    QMap<QString, QString> shownAll() const
-    {
-        QMap<QString, QString> texts;
-        for (const QString& name : SnapshotOrder)
-            texts[name] = shown(name);
-        return texts;
-    }
-    void type(const QString& name, const QString& text) const
-    {
-        control(name)->setFocus();
-        typeText(control(name), text);
-    }
+
     void retype(const QString& name, const QString& text) const
     {
         field(name)->setFocus();
@@ -94,11 +80,6 @@ struct OpenCancerCard : RegisteredPersonCard<entry::TfCancerCard> {
     {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Space);
-    }
-    /// Rows typed after a grid's last row, @p separator after each cell.
-    void typeRows(const char* gridName, const QList<QStringList>& rows, int separator = Qt::Key_Return) const
-    {
-        input::appendRows(grid(gridName), rows, separator);
     }
     /// Deletes a grid's first row as a registrar does: a click on it, Ctrl+Del, yes.
     void removeFirstRow(const char* gridName) const

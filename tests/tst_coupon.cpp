@@ -42,7 +42,7 @@ const QStringList WorkTables{entry::work::Insp, entry::work::Diags7, entry::work
 
 /// A registered person with two specialists in the dictionary, and a coupon on the backend.
 struct OpenCoupon : RegisteredPersonCard<entry::TfCodTalon> {
-    explicit OpenCoupon(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId)
+    explicit OpenCoupon(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId, SnapshotOrder)
     {
         for (const auto& [id, name] : {std::pair{3, Therapist}, std::pair{7, Surgeon}})
             database.data->ExecTableStatement(entry::StatementKind::Insert, QStringLiteral("Специалист"),
@@ -50,13 +50,6 @@ struct OpenCoupon : RegisteredPersonCard<entry::TfCodTalon> {
                                               {QString::number(id), name}, {QStringLiteral("n"), QStringLiteral("c")});
     }
 
-    QMap<QString, QString> shownAll() const
-    {
-        QMap<QString, QString> texts;
-        for (const QString& name : SnapshotOrder)
-            texts[name] = field(name)->fieldText();
-        return texts;
-    }
     void type(const QString& name, const QString& text) const
     {
         field(name)->setFocus();

@@ -42,38 +42,12 @@ const QStringList SnapshotOrder{
 
 /// A registered person with a registration card, and a death-cause card on the backend.
 struct OpenDeathCard : RegisteredPersonCard<entry::TfDeathCard> {
-    explicit OpenDeathCard(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId) {}
+    explicit OpenDeathCard(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId, SnapshotOrder) {}
 
-    /// What a control shows: a field's text, a memo's text, a check box's state.
-    QString shown(const QString& name) const
-    {
-        if (const auto* box = qobject_cast<QCheckBox*>(control(name)))
-            return box->isChecked() ? QStringLiteral("да") : QString();
-        if (const auto* memo = qobject_cast<entry::CardMemo*>(control(name)))
-            return memo->toPlainText();
-        return field(name)->fieldText();
-    }
-    QMap<QString, QString> shownAll() const
-    {
-        QMap<QString, QString> texts;
-        for (const QString& name : SnapshotOrder)
-            texts[name] = shown(name);
-        return texts;
-    }
-    void type(const QString& name, const QString& text) const
-    {
-        control(name)->setFocus();
-        typeText(control(name), text);
-    }
     void tick(const QString& name) const
     {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Space);
-    }
-    /// Rows typed after a grid's last row, @p separator after each cell.
-    void typeRows(const char* gridName, const QList<QStringList>& rows, int separator = Qt::Key_Return) const
-    {
-        input::appendRows(grid(gridName), rows, separator);
     }
     QList<QVariantList> workRows(const QString& table) const
     {

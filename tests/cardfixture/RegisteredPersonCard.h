@@ -2,16 +2,22 @@
 
 #include "CardTestSupport.h"
 #include "RegistryRows.h"
+#include "UserInput.h"
 #include "cards/CardGrid.h"
+#include "cards/CardMemo.h"
+#include "cards/MaskedEdit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMap>
 #include <memory>
 
 namespace tolma::test {
 
 /// A person with a registration card (dated 14.02.2001, organisation
 /// 12345678, card 4242) on the backend, and a record card of type @p Card
-/// opened for them as the document list opens one.
+/// opened for them as the document list opens one. @p snapshotOrder names
+/// the card's controls in the order a snapshot keeps them.
 template <class Card>
 struct RegisteredPersonCard {
     CardDatabase database;
@@ -19,9 +25,10 @@ struct RegisteredPersonCard {
     RegistryRows rows{*database.data};
     std::unique_ptr<Card> card;
     const qint64 person;
+    const QStringList snapshotOrder;
 
-    RegisteredPersonCard(const QString& backend, qint64 personId, qint64 registrationId)
-        : database(backend), person(personId)
+    RegisteredPersonCard(const QString& backend, qint64 personId, qint64 registrationId, QStringList snapshotOrder)
+        : database(backend), person(personId), snapshotOrder(std::move(snapshotOrder))
     {
         rows.person(personId, QStringLiteral("Ёлкина-Щукина"));
         rows.document(personId, 1, QDate(2001, 2, 14), registrationId);
@@ -58,8 +65,37 @@ struct RegisteredPersonCard {
     entry::MaskedEdit* field(const QString& name) const { return card->field(name); }
     QWidget* control(const QString& name) const { return card->template findChild<QWidget*>(name); }
     entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
+    /// What a control shows: a field's text, a memo's text, a check box's state.
+    virtual QString shown(const QString& name) const
+    {
+        if (const auto* box = qobject_cast<QCheckBox*>(control(name)))
+            return box->isChecked() ? QStringLiteral("да") : QString();
+        if (const auto* memo = qobject_cast<entry::CardMemo*>(control(name)))
+            return memo->toPlainText();
+        return field(name)->fieldText();
+    }
+    QMap<QString, QString> shownAll() const
+    {
+        QMap<QString, QString> texts;
+        for (const QString& name : snapshotOrder)
+            texts[name] = shown(name);
+        return texts;
+    }
+    void type(const QString& name, const QString& text) const
+    {
+        control(name)->setFocus();
+        typeText(control(name), text);
+    }
+    /// Rows typed after a grid's last row, @p separator after each cell.
+    void typeRows(const char* gridName, const QList<QStringList>& typed, int separator = Qt::Key_Return) const
+    {
+        input::appendRows(grid(gridName), typed, separator);
+    }
     QString value(const QString& sql) const { return database.data->Select1Value(sql); }
     int count(const QString& sql) const { return value(sql).toInt(); }
+
+protected:
+    ~RegisteredPersonCard() = default;
 };
 
 } // namespace tolma::test
