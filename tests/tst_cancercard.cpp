@@ -1,6 +1,6 @@
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/UserInput.h"
-#include "cardfixture/RegistryRows.h"
+#include "cardfixture/RegisteredPersonCard.h"
 
 #include "cancercard/CancerCardChecks.h"
 #include "cancercard/CardRadioGroup.h"
@@ -58,69 +58,17 @@ void addSeparatorRows()
 }
 
 /// A registered person with a registration card, and an oncology card on the backend.
-struct OpenCancerCard {
-    CardDatabase database;
-    CardPrompter prompter;
-    RegistryRows rows{*database.data};
-    std::unique_ptr<entry::TfCancerCard> card;
+struct OpenCancerCard : RegisteredPersonCard<entry::TfCancerCard> {
+    explicit OpenCancerCard(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId, SnapshotOrder) {}
 
-    explicit OpenCancerCard(const QString& backend) : database(backend)
+    /// A radio group shows its chosen item's number.
+    QString shown(const QString& name) const override
     {
-        rows.person(PersonId, QStringLiteral("Ёлкина-Щукина"));
-        rows.document(PersonId, 1, QDate(2001, 2, 14), RegistrationId);
-        rows.registration(RegistrationId, 12345678, 4242);
-        database.data->state().EditRights.registrationCard = true;
-    }
-
-    void open(bool editable = true)
-    {
-        card.reset();
-        card = std::make_unique<entry::TfCancerCard>(*database.data, editable);
-    }
-    void show()
-    {
-        card->resize(1000, 700);
-        card->show();
-        card->activateWindow();
-        QApplication::setActiveWindow(card.get());
-    }
-    void openNew()
-    {
-        open();
-        card->InitNewCard(PersonId);
-        show();
-    }
-    void openSaved(int year, int month, int day, bool editable = true)
-    {
-        open(editable);
-        card->LoadCard(year, month, day, PersonId);
-        show();
-    }
-
-    entry::MaskedEdit* field(const QString& name) const { return card->field(name); }
-    QWidget* control(const QString& name) const { return card->findChild<QWidget*>(name); }
-    QString shown(const QString& name) const
-    {
-        if (const auto* box = qobject_cast<QCheckBox*>(control(name)))
-            return box->isChecked() ? QStringLiteral("да") : QString();
-        if (const auto* memo = qobject_cast<entry::CardMemo*>(control(name)))
-            return memo->toPlainText();
         if (const auto* group = qobject_cast<entry::CardRadioGroup*>(control(name)))
             return group->indexText();
-        return field(name)->fieldText();
+        return RegisteredPersonCard::shown(name);
     }
-    QMap<QString, QString> shownAll() const
-    {
-        QMap<QString, QString> texts;
-        for (const QString& name : SnapshotOrder)
-            texts[name] = shown(name);
-        return texts;
-    }
-    void type(const QString& name, const QString& text) const
-    {
-        control(name)->setFocus();
-        typeText(control(name), text);
-    }
+
     void retype(const QString& name, const QString& text) const
     {
         field(name)->setFocus();
@@ -132,12 +80,6 @@ struct OpenCancerCard {
     {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Space);
-    }
-    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
-    /// Rows typed after a grid's last row, @p separator after each cell.
-    void typeRows(const char* gridName, const QList<QStringList>& rows, int separator = Qt::Key_Return) const
-    {
-        input::appendRows(grid(gridName), rows, separator);
     }
     /// Deletes a grid's first row as a registrar does: a click on it, Ctrl+Del, yes.
     void removeFirstRow(const char* gridName) const
@@ -193,8 +135,6 @@ struct OpenCancerCard {
         typeRows("dbgTreatRes", {{"2004", "1", "2", "3"}, {"2005", "3", "", ""}});
         typeRows("dbgTreatment", {{"  032004", "20042004", "1"}, {"05052004", "  062004", "3"}});
     }
-    QString value(const QString& sql) const { return database.data->Select1Value(sql); }
-    int count(const QString& sql) const { return value(sql).toInt(); }
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/UserInput.h"
-#include "cardfixture/RegistryRows.h"
+#include "cardfixture/RegisteredPersonCard.h"
 
 #include "cards/CardGrid.h"
 #include "cards/MaskedEdit.h"
@@ -41,54 +41,15 @@ const QStringList WorkTables{entry::work::Insp, entry::work::Diags7, entry::work
                              entry::work::Diags11};
 
 /// A registered person with two specialists in the dictionary, and a coupon on the backend.
-struct OpenCoupon {
-    CardDatabase database;
-    CardPrompter prompter;
-    RegistryRows rows{*database.data};
-    std::unique_ptr<entry::TfCodTalon> card;
-
-    explicit OpenCoupon(const QString& backend) : database(backend)
+struct OpenCoupon : RegisteredPersonCard<entry::TfCodTalon> {
+    explicit OpenCoupon(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId, SnapshotOrder)
     {
-        rows.person(PersonId, QStringLiteral("Ёлкина-Щукина"));
-        rows.document(PersonId, 1, QDate(2001, 2, 14), RegistrationId);
-        rows.registration(RegistrationId, 12345678, 4242);
         for (const auto& [id, name] : {std::pair{3, Therapist}, std::pair{7, Surgeon}})
             database.data->ExecTableStatement(entry::StatementKind::Insert, QStringLiteral("Специалист"),
                                               {QStringLiteral("Идентификатор"), QStringLiteral("Наименование")},
                                               {QString::number(id), name}, {QStringLiteral("n"), QStringLiteral("c")});
-        database.data->state().EditRights.registrationCard = true;
     }
 
-    void show()
-    {
-        card->resize(1000, 700);
-        card->show();
-        card->activateWindow();
-        QApplication::setActiveWindow(card.get());
-    }
-    void openNew()
-    {
-        card.reset();
-        card = std::make_unique<entry::TfCodTalon>(*database.data);
-        card->InitNewCard(PersonId);
-        show();
-    }
-    void openSaved(int year, int month, int day)
-    {
-        card.reset();
-        card = std::make_unique<entry::TfCodTalon>(*database.data);
-        card->LoadCard(year, month, day, PersonId);
-        show();
-    }
-
-    entry::MaskedEdit* field(const QString& name) const { return card->field(name); }
-    QMap<QString, QString> shownAll() const
-    {
-        QMap<QString, QString> texts;
-        for (const QString& name : SnapshotOrder)
-            texts[name] = field(name)->fieldText();
-        return texts;
-    }
     void type(const QString& name, const QString& text) const
     {
         field(name)->setFocus();
@@ -103,7 +64,6 @@ struct OpenCoupon {
     {
         return card->grid(QString::fromLatin1(gridName))->workModel();
     }
-    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
     /// A row typed after a grid's last row, @p separator after each cell.
     void typeRow(const char* gridName, const QStringList& cells, int separator = Qt::Key_Return) const
     {
@@ -184,8 +144,6 @@ struct OpenCoupon {
         typeRow("dbgDiags10", {"e11", "1", "6", "4", ""});
         typeRow("dbgDiags11", {"c50.1", "4", "1", "3"});
     }
-    QString value(const QString& sql) const { return database.data->Select1Value(sql); }
-    int count(const QString& sql) const { return value(sql).toInt(); }
     /// Row counts of every table the coupon writes.
     QList<int> tableCounts() const
     {

@@ -1,6 +1,6 @@
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/UserInput.h"
-#include "cardfixture/RegistryRows.h"
+#include "cardfixture/RegisteredPersonCard.h"
 
 #include "cards/CardGrid.h"
 #include "cards/MaskedEdit.h"
@@ -41,79 +41,13 @@ const QStringList SnapshotOrder{
     "mMainText",       "meMainCode",  "meInjType",     "meInjCode",      "meRespons"};
 
 /// A registered person with a registration card, and a death-cause card on the backend.
-struct OpenDeathCard {
-    CardDatabase database;
-    CardPrompter prompter;
-    RegistryRows rows{*database.data};
-    std::unique_ptr<entry::TfDeathCard> card;
+struct OpenDeathCard : RegisteredPersonCard<entry::TfDeathCard> {
+    explicit OpenDeathCard(const QString& backend) : RegisteredPersonCard(backend, PersonId, RegistrationId, SnapshotOrder) {}
 
-    explicit OpenDeathCard(const QString& backend) : database(backend)
-    {
-        rows.person(PersonId, QStringLiteral("Ёлкина-Щукина"));
-        rows.document(PersonId, 1, QDate(2001, 2, 14), RegistrationId);
-        rows.registration(RegistrationId, 12345678, 4242);
-        database.data->state().EditRights.registrationCard = true;
-    }
-
-    /// A new window on the same database, as the document list opens one.
-    void open(bool editable = true)
-    {
-        card.reset();
-        card = std::make_unique<entry::TfDeathCard>(*database.data, editable);
-    }
-    void show()
-    {
-        card->resize(1000, 700);
-        card->show();
-        card->activateWindow();
-        QApplication::setActiveWindow(card.get());
-    }
-    void openNew()
-    {
-        open();
-        card->InitNewCard(PersonId);
-        show();
-    }
-    void openSaved(int year, int month, int day, bool editable = true)
-    {
-        open(editable);
-        card->LoadCard(year, month, day, PersonId);
-        show();
-    }
-
-    entry::MaskedEdit* field(const QString& name) const { return card->field(name); }
-    QWidget* control(const QString& name) const { return card->findChild<QWidget*>(name); }
-    /// What a control shows: a field's text, a memo's text, a check box's state.
-    QString shown(const QString& name) const
-    {
-        if (const auto* box = qobject_cast<QCheckBox*>(control(name)))
-            return box->isChecked() ? QStringLiteral("да") : QString();
-        if (const auto* memo = qobject_cast<entry::CardMemo*>(control(name)))
-            return memo->toPlainText();
-        return field(name)->fieldText();
-    }
-    QMap<QString, QString> shownAll() const
-    {
-        QMap<QString, QString> texts;
-        for (const QString& name : SnapshotOrder)
-            texts[name] = shown(name);
-        return texts;
-    }
-    void type(const QString& name, const QString& text) const
-    {
-        control(name)->setFocus();
-        typeText(control(name), text);
-    }
     void tick(const QString& name) const
     {
         control(name)->setFocus();
         QTest::keyClick(control(name), Qt::Key_Space);
-    }
-    entry::CardGrid* grid(const char* name) const { return card->grid(QString::fromLatin1(name)); }
-    /// Rows typed after a grid's last row, @p separator after each cell.
-    void typeRows(const char* gridName, const QList<QStringList>& rows, int separator = Qt::Key_Return) const
-    {
-        input::appendRows(grid(gridName), rows, separator);
     }
     QList<QVariantList> workRows(const QString& table) const
     {
@@ -161,8 +95,6 @@ struct OpenDeathCard {
         typeRows("dbgDiags6", {{"Сахарный диабет", "e11", "05061999"}, {"Гипертония ёё", "i10", "    2001"}});
         typeRows("dbgDiags4", {{"Ожирение", "e66"}});
     }
-    QString value(const QString& sql) const { return database.data->Select1Value(sql); }
-    int count(const QString& sql) const { return value(sql).toInt(); }
 };
 
 const QString DiseaseRows = QStringLiteral("SELECT COUNT(*) FROM \"Заболевание\"");

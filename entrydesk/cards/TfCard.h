@@ -5,6 +5,7 @@
 #include "cards/PageFlow.h"
 
 #include "data/ProgramState.h"
+#include "data/RegistryReaders.h"
 #include "shell/KeyboardLayouts.h"
 #include "data/WorkTables.h"
 
@@ -125,6 +126,27 @@ protected:
     void setLatinField(QWidget* field) { m_latinFields.insert(field); }
     /// A static row label: rich text, disabled, never focused.
     QLabel* addRowLabel(CardPage* page, const QString& richText, const QRect& geometry);
+
+    /// The numbered form's page vocabulary (cards/FormRows.h has its geometry).
+    /// A section's number and caption in bold across the page.
+    void addFormHeading(CardPage* page, int& y, const QString& number, const QString& caption);
+    /// A label at (x, y) as high as its lines; returns that height. Labels the
+    /// form breaks over lines, and @p small ones, take the small type.
+    int addFormLabel(CardPage* page, const QString& text, int x, int y, int width, bool small = false);
+    /// A numbered row: its number, its label and a masked edit beside it; codes of
+    /// at most @p codeLength characters sit in the narrow column.
+    MaskedEdit* addFormRow(CardPage* page, int& y, const QString& number, const QString& label,
+                           const QString& name, const QString& mask, int maxLength, int codeLength);
+
+    /// What the identification block was filled from.
+    struct Identification {
+        std::optional<RegistrationData> registration;
+        std::optional<PersonData> person;
+    };
+    /// Makes @p person the current person and fills the identification block
+    /// from their registration card and record: organisation, card number,
+    /// names and birth date. The sex and anything else are the card's own.
+    Identification fillIdentification(qint64 person);
     /// The dictionary of a grid's code columns (see CardGrid::setCodeColumns);
     /// the lookup's name filter is the current row's text in @p nameColumn,
     /// or empty without one.

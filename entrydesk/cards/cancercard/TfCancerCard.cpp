@@ -8,7 +8,6 @@
 #include "cards/MaskedEdit.h"
 #include "regcard/RegCardChecks.h"
 
-#include "data/DeathCardReads.h"
 #include "data/TdmData.h"
 
 #include "ui/Prompter.h"
@@ -27,8 +26,6 @@ using cancercard::RegistrationFields;
 const QString PersonalDataWarning =
     QStringLiteral("Внимание!\n\rИзменения персональных данных, внесённые в разделы 0 и 1, отразятся на всех "
                    "заполненных формах КВИЛ на данное лицо!\n\rСохранить внесённые изменения?");
-
-QString number(const std::optional<int>& value) { return value ? QString::number(*value) : QString(); }
 
 } // namespace
 
@@ -95,23 +92,9 @@ bool TfCancerCard::ValidateCard()
 
 void TfCancerCard::fillIdentification(qint64 person)
 {
-    ProgramState& state = data().state();
-    state.CurrentPerson.personId = person;
-    state.CurrentPerson.registrationId = deathcard::readRegistrationRecord(data(), person);
-    if (state.CurrentPerson.registrationId)
-        if (const auto reg = data().ReadRegistration(*state.CurrentPerson.registrationId)) {
-            setText(QStringLiteral("meOrgCode"), number(reg->okpo));
-            setText(QStringLiteral("meRegCard"), number(reg->registrationNumber));
-        }
-    if (const auto p = data().ReadPerson(person)) {
-        setText(QStringLiteral("meSurname"), p->surname);
-        setText(QStringLiteral("meMaidenName"), p->previousSurname);
-        setText(QStringLiteral("meFirstName"), p->name);
-        setText(QStringLiteral("mePatronymic"), p->patronymic);
+    // The sex is a choice of two buttons.
+    if (const auto p = TfCard::fillIdentification(person).person)
         radioGroup(QStringLiteral("rgSex"))->setItemIndex(p->sex ? *p->sex - 1 : -1);
-        if (p->birthDate.isValid())
-            setText(QStringLiteral("meBirthDate"), p->birthDate.toString(QStringLiteral("dd.MM.yyyy")));
-    }
 }
 
 void TfCancerCard::InitNewCard(qint64 person)

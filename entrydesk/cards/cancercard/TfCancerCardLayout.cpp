@@ -4,6 +4,7 @@
 
 #include "cards/CardGrid.h"
 #include "cards/CardMemo.h"
+#include "cards/FormRows.h"
 #include "cards/MaskedEdit.h"
 #include "cards/PageFlow.h"
 
@@ -27,12 +28,6 @@ constexpr int MemoHeight = 26;
 constexpr int GroupHeight = 36;
 // Legends and grid titles are set in a smaller type so that a page holds them.
 constexpr int SmallTypePixels = 9;
-
-QFont smallType(QFont font)
-{
-    font.setPixelSize(SmallTypePixels);
-    return font;
-}
 
 /// Items as rows of an HTML table, @p columns to a row, so that the legend's columns line up.
 QString legendTable(const QStringList& items, int columns)
@@ -65,7 +60,7 @@ void TfCancerCard::addHeading(CardPage* page, int& y, const QString& caption)
 void TfCancerCard::addLegend(CardPage* page, int& y, const QStringList& items, int columns, int height)
 {
     QLabel* label = addRowLabel(page, legendTable(items, columns), QRect(Left + 12, y, Right - Left - 12, height));
-    label->setFont(smallType(label->font()));
+    label->setFont(form::smallType(label->font(), SmallTypePixels));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     y += height + 1;
 }
@@ -273,7 +268,7 @@ void TfCancerCard::buildPage2()
                     2)
             .replace(QLatin1Char('\t'), QStringLiteral("&nbsp;&nbsp;")),
         QRect(Left + 12, y, Right - Left - 12, 120));
-    states->setFont(smallType(states->font()));
+    states->setFont(form::smallType(states->font(), SmallTypePixels));
     states->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     y += 121;
     constexpr int ResultsHeight = 80;

@@ -6,7 +6,6 @@
 #include "cards/WorkTableModel.h"
 #include "regcard/RegCardChecks.h"
 
-#include "data/DeathCardReads.h"
 #include "data/TdmData.h"
 
 #include "ui/Prompter.h"
@@ -106,24 +105,12 @@ bool TfCodTalon::ValidateCard()
 
 void TfCodTalon::fillIdentification(qint64 person)
 {
-    ProgramState& state = data().state();
-    state.CurrentPerson.personId = person;
-    state.CurrentPerson.registrationId = deathcard::readRegistrationRecord(data(), person);
-    if (state.CurrentPerson.registrationId)
-        if (const auto reg = data().ReadRegistration(*state.CurrentPerson.registrationId)) {
-            setText(QStringLiteral("meOrgCode"), number(reg->okpo));
-            setText(QStringLiteral("meOrgExtCode"), number(reg->additionalCode));
-            setText(QStringLiteral("meRegCard"), number(reg->registrationNumber));
-        }
-    if (const auto p = data().ReadPerson(person)) {
-        setText(QStringLiteral("meSurname"), p->surname);
-        setText(QStringLiteral("meMaidenName"), p->previousSurname);
-        setText(QStringLiteral("meFirstName"), p->name);
-        setText(QStringLiteral("mePatronymic"), p->patronymic);
-        setText(QStringLiteral("meSex"), number(p->sex));
-        if (p->birthDate.isValid())
-            setText(QStringLiteral("meBirthDate"), p->birthDate.toString(QStringLiteral("dd.MM.yyyy")));
-    }
+    // The coupon also shows the organisation's additional code, and the sex as a code.
+    const Identification read = TfCard::fillIdentification(person);
+    if (read.registration)
+        setText(QStringLiteral("meOrgExtCode"), number(read.registration->additionalCode));
+    if (read.person)
+        setText(QStringLiteral("meSex"), number(read.person->sex));
 }
 
 void TfCodTalon::InitNewCard(qint64 person)

@@ -50,14 +50,11 @@ private:
     /// A numbered row: its number, its label and a masked edit beside it.
     MaskedEdit* addRow(CardPage* page, int& y, const QString& number, const QString& label, const QString& name,
                        const QString& mask, int maxLength);
-    /// A section's number and caption in bold across the page.
-    void addHeading(CardPage* page, int& y, const QString& number, const QString& caption);
     /// A grid under its column titles, and its legend below it when there is one.
     /// A grid under a title row; @p order names the shown columns when they differ from the table's.
     CardGrid* addTitledGrid(CardPage* page, int& y, const QString& name, const QString& workTable,
                             const QStringList& order, const QList<GridColumn>& columns, int height,
                             const QString& legend = {});
-    int addLabel(CardPage* page, const QString& text, int x, int y, int width);
 
     QString text(const QString& name) const;
     void setText(const QString& name, const QString& value);

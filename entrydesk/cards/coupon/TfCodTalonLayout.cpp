@@ -2,6 +2,7 @@
 
 #include "cards/CardGrid.h"
 #include "cards/EditMask.h"
+#include "cards/FormRows.h"
 #include "cards/MaskedEdit.h"
 #include "cards/PageFlow.h"
 
@@ -11,6 +12,8 @@
 
 namespace tolma::entry {
 
+using namespace form;
+
 namespace {
 
 const QString Digit = QStringLiteral("!9;1; ");
@@ -19,57 +22,13 @@ const CardDictionary Icd10{QStringLiteral("Код МКБ"), QStringLiteral("МК
 /// The diagnosis text of sections VI and VII: the code lookup searches by it too.
 constexpr int DiagnosisTextColumn = 2;
 
-constexpr int RowHeight = 18;
-constexpr int NumberX = 2, NumberWidth = 40;
-constexpr int LabelX = 44;
-constexpr int WideFieldX = 300, CodeFieldX = 430;
-constexpr int FieldRight = CardPage::Width - 4;
-constexpr int SmallTypePixels = 10;
-
-/// A label's text as rich text: " / " marks where the form breaks its line.
-QString formText(const QString& text) { return QString(text).replace(QLatin1String(" / "), QLatin1String("<br>")); }
-
-QFont smallType(QFont font)
-{
-    font.setPixelSize(SmallTypePixels);
-    return font;
-}
-
 } // namespace
-
-int TfCodTalon::addLabel(CardPage* page, const QString& text, int x, int y, int width)
-{
-    QLabel* label = addRowLabel(page, formText(text), {});
-    if (text.contains(QLatin1String(" / ")))
-        label->setFont(smallType(label->font()));
-    const int height = std::max(RowHeight, label->heightForWidth(width));
-    label->setGeometry(x, y, width, height);
-    return height;
-}
-
-void TfCodTalon::addHeading(CardPage* page, int& y, const QString& number, const QString& caption)
-{
-    addRowLabel(page, QStringLiteral("<b>%1</b>").arg(number), QRect(NumberX, y, NumberWidth, RowHeight));
-    QLabel* label = addRowLabel(page, QStringLiteral("<b>%1</b>").arg(formText(caption)), {});
-    if (caption.contains(QLatin1String(" / ")))
-        label->setFont(smallType(label->font()));
-    const int width = FieldRight - LabelX;
-    const int height = std::max(RowHeight, label->heightForWidth(width));
-    label->setGeometry(LabelX, y, width, height);
-    y += height + 2;
-}
 
 MaskedEdit* TfCodTalon::addRow(CardPage* page, int& y, const QString& number, const QString& label,
                                const QString& name, const QString& mask, int maxLength)
 {
-    // One-digit codes sit in a narrow column beside a long label.
-    const int fieldX = maxLength <= 1 ? CodeFieldX : WideFieldX;
-    addRowLabel(page, number, QRect(NumberX, y, NumberWidth, RowHeight));
-    const int height = addLabel(page, label, LabelX, y, fieldX - LabelX - 4);
-    MaskedEdit* edit = addField(page, name, mask, QRect(fieldX, y, FieldRight - fieldX, RowHeight - 2));
-    edit->setMaxLength(maxLength);
-    y += height + 2;
-    return edit;
+    // One-digit codes sit in the narrow column beside a long label.
+    return addFormRow(page, y, number, label, name, mask, maxLength, 1);
 }
 
 CardGrid* TfCodTalon::addTitledGrid(CardPage* page, int& y, const QString& name, const QString& workTable,
@@ -111,7 +70,7 @@ void TfCodTalon::buildPage1()
     addRow(page, y, {}, QStringLiteral("Дополнительный / код организации"), QStringLiteral("meOrgExtCode"),
            QStringLiteral("!999999;1; "), 6);
 
-    addHeading(page, y, QStringLiteral("I"), QStringLiteral("Идентификация"));
+    addFormHeading(page, y, QStringLiteral("I"), QStringLiteral("Идентификация"));
     MaskedEdit* regCard = addRow(page, y, QStringLiteral("I.1"), QStringLiteral("Регистрационный номер"),
                                  QStringLiteral("meRegCard"), QStringLiteral("!9999999;1; "), 7);
     addRow(page, y, QStringLiteral("I.2"), QStringLiteral("Фамилия"), QStringLiteral("meSurname"), {}, 40);
@@ -123,7 +82,7 @@ void TfCodTalon::buildPage1()
     addRow(page, y, QStringLiteral("I.7"), QStringLiteral("Дата рождения (дд.мм.гггг)"), QStringLiteral("meBirthDate"),
            mask::Date, 10);
 
-    addHeading(page, y, QStringLiteral("II"),
+    addFormHeading(page, y, QStringLiteral("II"),
                QStringLiteral("Адрес места жительства или пребывания на момент заполнения формы"));
     MaskedEdit* changed = addRow(page, y, QStringLiteral("II.1"),
                                  QStringLiteral("Место жительства (пребывания) в течение отчётного года / "
@@ -156,7 +115,7 @@ void TfCodTalon::buildPage2()
     CardPage* page = addPage();
     page->setObjectName(QStringLiteral("Panel2"));
     int y = 4;
-    addHeading(page, y, QStringLiteral("III"), QStringLiteral("Информация об обследовании и снятии с учёта в течение года"));
+    addFormHeading(page, y, QStringLiteral("III"), QStringLiteral("Информация об обследовании и снятии с учёта в течение года"));
     MaskedEdit* carried = addRow(page, y, QStringLiteral("III.1"),
                                  QStringLiteral("Обследование (обращение) в течение года / (не проводилось - 1; "
                                                 "проводилось - 2)"),
@@ -175,7 +134,7 @@ void TfCodTalon::buildPage2()
     addRow(page, y, QStringLiteral("III.6"), QStringLiteral("Основание исклю- / чения из регистра"),
            QStringLiteral("meExclusionReasn"), {}, 8000);
 
-    addHeading(page, y, QStringLiteral("IV"), QStringLiteral("Обследование специалистами в течение года"));
+    addFormHeading(page, y, QStringLiteral("IV"), QStringLiteral("Обследование специалистами в течение года"));
     CardGrid* inspections =
         addTitledGrid(page, y, QStringLiteral("dbgInspec"), work::Insp, {},
                       {{41},
@@ -183,7 +142,7 @@ void TfCodTalon::buildPage2()
                        {100, QStringLiteral("Дата послед. осмотра в / отчётном году (дд.мм.гггг)"), Qt::AlignHCenter}},
                       170);
 
-    addHeading(page, y, QStringLiteral("V"),
+    addFormHeading(page, y, QStringLiteral("V"),
                QStringLiteral("Результаты лабораторных, антропометрических исследований, / данные опроса за отчётный "
                               "год (заполняется врачом-терапевтом)"));
     MaskedEdit* cholesterol = addRow(page, y, QStringLiteral("V.1"), QStringLiteral("Холестерин крови (ммоль/л)"),
@@ -208,7 +167,7 @@ void TfCodTalon::buildPage3()
     CardPage* page = addPage();
     page->setObjectName(QStringLiteral("Panel3"));
     int y = 4;
-    addHeading(page, y, QStringLiteral("VI"), QStringLiteral("Диагнозы заболеваний за отчётный год"));
+    addFormHeading(page, y, QStringLiteral("VI"), QStringLiteral("Диагнозы заболеваний за отчётный год"));
     // Columns as the form prints them: number, code, text, then the codes that qualify the diagnosis.
     namespace c = work::column;
     CardGrid* yearDiagnoses = addTitledGrid(
@@ -218,7 +177,7 @@ void TfCodTalon::buildPage3()
         130, QStringLiteral("Кодировка. / Диагноз установлен: впервые - 1; ранее известен - 2"));
     setGridDictionary(yearDiagnoses, 1, Icd10, DiagnosisTextColumn);
 
-    addHeading(page, y, QStringLiteral("VII"),
+    addFormHeading(page, y, QStringLiteral("VII"),
                QStringLiteral("Диагнозы заболеваний, по которым лицо снято с диспансерного наблюдения"));
     CardGrid* removed = addTitledGrid(
         page, y, QStringLiteral("dbgDiags8"), work::Diags8, {c::StrNum, c::IDC, c::DiagText, c::DisYear, c::DisReas},
@@ -229,7 +188,7 @@ void TfCodTalon::buildPage3()
                        "состоял по базалиоме - 2; клиническое излечение - 3"));
     setGridDictionary(removed, 1, Icd10, DiagnosisTextColumn);
 
-    addHeading(page, y, QStringLiteral("VIII"), QStringLiteral("Состояние здоровья на конец года"));
+    addFormHeading(page, y, QStringLiteral("VIII"), QStringLiteral("Состояние здоровья на конец года"));
     MaskedEdit* health = addRow(page, y, QStringLiteral("VIII.1"),
                                 QStringLiteral("Группа состояния здоровья (взрослые: 1 - 3; дети: 1 - 5)"),
                                 QStringLiteral("meHealthGrp"), Digit, 1);
@@ -267,7 +226,7 @@ void TfCodTalon::buildPage4()
     int y = 4;
     const QString diagnosis = QStringLiteral("Диагноз / (код МКБ-10)");
     const QString organisation = QStringLiteral("Организация");
-    addHeading(page, y, QStringLiteral("IX"), QStringLiteral("Оказанная медицинская помощь в течение отчётного года"));
+    addFormHeading(page, y, QStringLiteral("IX"), QStringLiteral("Оказанная медицинская помощь в течение отчётного года"));
     CardGrid* given = addTitledGrid(
         page, y, QStringLiteral("dbgDiags10"), work::Diags10, {},
         {{41},
@@ -285,7 +244,7 @@ void TfCodTalon::buildPage4()
                        "комбинированное лечение - 3; другое - 4."));
     setGridDictionary(given, 1, Icd10);
 
-    addHeading(page, y, QStringLiteral("X"), QStringLiteral("Рекомендованное оказание медицинской помощи"));
+    addFormHeading(page, y, QStringLiteral("X"), QStringLiteral("Рекомендованное оказание медицинской помощи"));
     CardGrid* recommended = addTitledGrid(
         page, y, QStringLiteral("dbgDiags11"), work::Diags11, {},
         {{41},
@@ -296,7 +255,7 @@ void TfCodTalon::buildPage4()
         130);
     setGridDictionary(recommended, 1, Icd10);
 
-    addHeading(page, y, QStringLiteral("XI"), QStringLiteral("Информация об ответственном за заполнение формы"));
+    addFormHeading(page, y, QStringLiteral("XI"), QStringLiteral("Информация об ответственном за заполнение формы"));
     MaskedEdit* respons =
         addRow(page, y, QStringLiteral("1"), QStringLiteral("Фамилия И.О."), QStringLiteral("meRespons"), {}, 8000);
 

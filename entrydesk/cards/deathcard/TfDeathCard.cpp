@@ -94,23 +94,9 @@ bool TfDeathCard::ValidateCard()
 
 void TfDeathCard::fillIdentification(qint64 person)
 {
-    ProgramState& state = data().state();
-    state.CurrentPerson.personId = person;
-    state.CurrentPerson.registrationId = deathcard::readRegistrationRecord(data(), person);
-    if (state.CurrentPerson.registrationId)
-        if (const auto reg = data().ReadRegistration(*state.CurrentPerson.registrationId)) {
-            setText(QStringLiteral("meOrgCode"), number(reg->okpo));
-            setText(QStringLiteral("meRegCard"), number(reg->registrationNumber));
-        }
-    if (const auto p = data().ReadPerson(person)) {
-        setText(QStringLiteral("meSurname"), p->surname);
-        setText(QStringLiteral("meMaidenName"), p->previousSurname);
-        setText(QStringLiteral("meFirstName"), p->name);
-        setText(QStringLiteral("mePatronymic"), p->patronymic);
+    // The sex is shown as its code.
+    if (const auto p = TfCard::fillIdentification(person).person)
         setText(QStringLiteral("meSex"), number(p->sex));
-        if (p->birthDate.isValid())
-            setText(QStringLiteral("meBirthDate"), p->birthDate.toString(QStringLiteral("dd.MM.yyyy")));
-    }
 }
 
 void TfDeathCard::InitNewCard(qint64 person)

@@ -56,8 +56,6 @@ private:
                        const QString& mask, int maxLength);
     QCheckBox* addCheckRow(CardPage* page, int& y, const QString& number, const QString& label, const QString& name);
     CardMemo* addMemo(CardPage* page, const QString& name, const QRect& geometry);
-    /// A section's number and caption in bold across the page.
-    void addHeading(CardPage* page, int& y, const QString& number, const QString& caption);
     /// A label of the grid's title above its columns.
     void addGridTitles(CardPage* page, int y, const QList<std::pair<int, QString>>& titles);
     /// A label as wide as the text column, as high as its lines.

@@ -3,6 +3,7 @@
 #include "cards/CardMemo.h"
 
 #include "cards/CardGrid.h"
+#include "cards/FormRows.h"
 #include "cards/MaskedEdit.h"
 #include "cards/PageFlow.h"
 
@@ -13,71 +14,31 @@
 
 namespace tolma::entry {
 
+using namespace form;
+
 namespace {
 
 const QString Digit = QStringLiteral("!9;1; ");
 const QString Okpo = QStringLiteral("!99999999;1; ");
 const CardDictionary Icd10{QStringLiteral("Код МКБ"), QStringLiteral("МКБ")};
 
-constexpr int RowHeight = 18;
-constexpr int NumberX = 2, NumberWidth = 40;
-constexpr int LabelX = 44;
-// Page 1 has short labels and wide fields; the coded rows of pages 2 and 4
-// have labels of up to five lines beside one- or two-digit fields.
-constexpr int WideFieldX = 300, CodeFieldX = 430;
-constexpr int FieldRight = CardPage::Width - 4;
-// The long labels of the coded rows are set in a smaller type so that a page holds them.
-constexpr int SmallTypePixels = 10;
 // Section VIII: the label, the diagnosis memo and its ICD-10 code side by side.
 constexpr int CauseLabelWidth = 150, CauseMemoX = LabelX + CauseLabelWidth + 2, CauseCodeX = 402,
               CauseCodeWidth = 60, CauseHeight = 48;
-
-/// A label's text as rich text: " / " marks where the form breaks its line.
-QString formText(const QString& text) { return QString(text).replace(QLatin1String(" / "), QLatin1String("<br>")); }
-
-QFont smallType(QFont font)
-{
-    font.setPixelSize(SmallTypePixels);
-    return font;
-}
 
 } // namespace
 
 int TfDeathCard::addLabel(CardPage* page, const QString& text, int x, int y, int width)
 {
-    QLabel* label = addRowLabel(page, formText(text), {});
-    // The form's multi-line labels and labels of narrow columns take the smaller type.
-    if (text.contains(QLatin1String(" / ")) || width < WideFieldX - LabelX - 4)
-        label->setFont(smallType(label->font()));
-    const int height = std::max(RowHeight, label->heightForWidth(width));
-    label->setGeometry(x, y, width, height);
-    return height;
-}
-
-void TfDeathCard::addHeading(CardPage* page, int& y, const QString& number, const QString& caption)
-{
-    addRowLabel(page, QStringLiteral("<b>%1</b>").arg(number), QRect(NumberX, y, NumberWidth, RowHeight));
-    QLabel* label = addRowLabel(page, QStringLiteral("<b>%1</b>").arg(formText(caption)), {});
-    if (caption.contains(QLatin1String(" / ")))
-        label->setFont(smallType(label->font()));
-    const int width = FieldRight - LabelX;
-    const int height = std::max(RowHeight, label->heightForWidth(width));
-    label->setGeometry(LabelX, y, width, height);
-    y += height + 2;
+    // The labels of narrow columns take the smaller type too.
+    return addFormLabel(page, text, x, y, width, width < WideFieldX - LabelX - 4);
 }
 
 MaskedEdit* TfDeathCard::addRow(CardPage* page, int& y, const QString& number, const QString& label,
                                 const QString& name, const QString& mask, int maxLength)
 {
-    // One- and two-digit codes sit in a narrow column beside a long label.
-    const bool code = maxLength <= 2;
-    const int fieldX = code ? CodeFieldX : WideFieldX;
-    addRowLabel(page, number, QRect(NumberX, y, NumberWidth, RowHeight));
-    const int height = addLabel(page, label, LabelX, y, fieldX - LabelX - 4);
-    MaskedEdit* edit = addField(page, name, mask, QRect(fieldX, y, FieldRight - fieldX, RowHeight - 2));
-    edit->setMaxLength(maxLength);
-    y += height + 2;
-    return edit;
+    // One- and two-digit codes sit in the narrow column beside a long label.
+    return addFormRow(page, y, number, label, name, mask, maxLength, 2);
 }
 
 QCheckBox* TfDeathCard::addCheckRow(CardPage* page, int& y, const QString& number, const QString& label,
@@ -129,7 +90,7 @@ void TfDeathCard::buildPage1()
                                 QRect(2, 2, CardPage::Width - 4, 48));
     title->setAlignment(Qt::AlignCenter);
     int y = 54;
-    addHeading(page, y, QStringLiteral("I"), QStringLiteral("Документы, использованные при заполнении данной формы"));
+    addFormHeading(page, y, QStringLiteral("I"), QStringLiteral("Документы, использованные при заполнении данной формы"));
     QCheckBox* first = addCheckRow(page, y, QStringLiteral("I.1"), QStringLiteral("Медицинское свидетельство о смерти"),
                                    QStringLiteral("chbMedDeathCert"));
     addCheckRow(page, y, QStringLiteral("I.2"), QStringLiteral("Свидетельство о смерти (ЗАГС)"), QStringLiteral("chbCRO"));
@@ -144,7 +105,7 @@ void TfDeathCard::buildPage1()
                 QStringLiteral("chbForens"));
     addCheckRow(page, y, QStringLiteral("I.8"), QStringLiteral("Другие"), QStringLiteral("chbOther"));
 
-    addHeading(page, y, QStringLiteral("II"), QStringLiteral("Общие сведения"));
+    addFormHeading(page, y, QStringLiteral("II"), QStringLiteral("Общие сведения"));
     MaskedEdit* examDate = addRow(page, y, QStringLiteral("II.1"), QStringLiteral("Дата заполнения (дд.мм.гггг)"),
                                   QStringLiteral("meExamDate"), mask::Date, 10);
     addRow(page, y, QStringLiteral("II.2"), QStringLiteral("Регистрационный номер формы"), QStringLiteral("meCardNumb"),
@@ -175,7 +136,7 @@ void TfDeathCard::buildPage2()
     CardPage* page = addPage();
     page->setObjectName(QStringLiteral("Panel2"));
     int y = 4;
-    addHeading(page, y, QStringLiteral("III"), QStringLiteral("Регистрация смерти"));
+    addFormHeading(page, y, QStringLiteral("III"), QStringLiteral("Регистрация смерти"));
     MaskedEdit* orgType = addRow(
         page, y, QStringLiteral("III.1"),
         QStringLiteral("ОРГАНИЗАЦИЯ, ВЫДАВШАЯ МЕДИЦИНСКОЕ СВИДЕТЕЛЬСТВО О СМЕРТИ / (республиканская, краевая, "
@@ -211,7 +172,7 @@ void TfDeathCard::buildPage2()
                           "действий - 9; в результате террористического акта - 10)"),
            QStringLiteral("meReason"), QStringLiteral("!99;1; "), 2);
 
-    addHeading(page, y, QStringLiteral("IV"),
+    addFormHeading(page, y, QStringLiteral("IV"),
                QStringLiteral("Окончательный клинический диагноз (по данным медицинской карты амбулаторного / "
                               "больного, медицинской карты стационарного больного)"));
     CardMemo* clinical = addMemo(page, QStringLiteral("mClinDiag"), QRect(NumberX, y, FieldRight - NumberX, CardPage::Height - y - 4));
@@ -226,13 +187,13 @@ void TfDeathCard::buildPage3()
     page->setObjectName(QStringLiteral("Panel3"));
     constexpr int MemoHeight = 150;
     int y = 4;
-    addHeading(page, y, QStringLiteral("V"), QStringLiteral("Патологоанатомический или судебно-медицинский диагноз"));
+    addFormHeading(page, y, QStringLiteral("V"), QStringLiteral("Патологоанатомический или судебно-медицинский диагноз"));
     CardMemo* pathological = addMemo(page, QStringLiteral("mPatholDiag"), QRect(NumberX, y, FieldRight - NumberX, MemoHeight));
     y += MemoHeight + 4;
-    addHeading(page, y, QStringLiteral("VI"), QStringLiteral("Запись акта о смерти"));
+    addFormHeading(page, y, QStringLiteral("VI"), QStringLiteral("Запись акта о смерти"));
     CardMemo* civilRecord = addMemo(page, QStringLiteral("mCRO"), QRect(NumberX, y, FieldRight - NumberX, MemoHeight));
     y += MemoHeight + 4;
-    addHeading(page, y, QStringLiteral("VII"),
+    addFormHeading(page, y, QStringLiteral("VII"),
                QStringLiteral("Перенесённые и хронические заболевания умершего / (из листа уточнённых диагнозов "
                               "медицинской карты амбулаторного больного)"));
     addGridTitles(page, y,
@@ -256,7 +217,7 @@ void TfDeathCard::buildPage4()
     CardPage* page = addPage();
     page->setObjectName(QStringLiteral("Panel4"));
     int y = 4;
-    addHeading(page, y, QStringLiteral("VIII"), QStringLiteral("Причина смерти"));
+    addFormHeading(page, y, QStringLiteral("VIII"), QStringLiteral("Причина смерти"));
     addGridTitles(page, y - 2,
                   {{CauseMemoX - NumberX, {}}, {CauseCodeX - CauseMemoX, QStringLiteral("Диагноз")},
                    {CauseCodeWidth, QStringLiteral("Код / МКБ-10")}});
@@ -313,7 +274,7 @@ void TfDeathCard::buildPage4()
     setLatinField(injuryCode);
     y = injuryTop + injuryHeight + 4;
 
-    addHeading(page, y, QStringLiteral("IX"), QStringLiteral("Информация об ответственном за заполнение формы"));
+    addFormHeading(page, y, QStringLiteral("IX"), QStringLiteral("Информация об ответственном за заполнение формы"));
     MaskedEdit* respons = addRow(page, y, QStringLiteral("IX.1"), QStringLiteral("Фамилия И.О."), QStringLiteral("meRespons"), {}, 8000);
 
     addSection(8, QStringLiteral("VIII. Причина смерти"), direct);

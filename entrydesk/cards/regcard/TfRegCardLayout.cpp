@@ -1,6 +1,7 @@
 #include "TfRegCard.h"
 
 #include "cards/CardGrid.h"
+#include "cards/FormRows.h"
 #include "cards/MaskedEdit.h"
 #include "cards/PageFlow.h"
 #include "cards/WorkTableModel.h"
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace tolma::entry {
+
+using form::formText;
 
 namespace {
 
@@ -32,9 +35,6 @@ constexpr int FieldX = 338, FieldWidth = CardPage::Width - FieldX - 4;
 constexpr int MiscHeight = 90, LiqHeight = 140;
 
 const QString RowNumberTitle = QStringLiteral("№\nп/п");
-
-/// A label or caption as rich text: " / " marks where the form breaks its line.
-QString formText(const QString& text) { return QString(text).replace(QLatin1String(" / "), QLatin1String("<br>")); }
 
 } // namespace
 

@@ -16,9 +16,6 @@ namespace deathcard {
 
 /// The death-cause card's own reads, and the rows its save addresses.
 
-/// The registration record ("Учёт") of the person's registration card.
-std::optional<qint64> readRegistrationRecord(TdmData& data, qint64 person);
-
 /// The death-cause record's columns after its identifier, as text (empty
 /// for NULL): the eight document flags from the civil-registry record on,
 /// the form's number and the seven codes of section III.

@@ -45,6 +45,17 @@ QString doseFieldText(const QVariant& dose)
     return parts.value(0).leftJustified(7, QLatin1Char(' ')) + QLatin1Char(',') + fraction.leftJustified(4, QLatin1Char(' '));
 }
 
+std::optional<qint64> readRegistrationRecord(TdmData& data, qint64 person)
+{
+    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Идентификатор учёта\" FROM \"Обследование\" WHERE \"Идентификатор человека\" = :person "
+                       "AND \"Тип обследования\" = 1 AND \"Идентификатор учёта\" IS NOT NULL "
+                       "ORDER BY \"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\""),
+        {{QStringLiteral("person"), person}}, 1);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first().first().toLongLong();
+}
+
 std::optional<IdentityDocument> readIdentityDocument(TdmData& data, const DocumentKey& key)
 {
     const Condition where = DocumentKeyCondition(key);

@@ -25,17 +25,6 @@ constexpr int RecordColumnCount = 16;
 
 } // namespace
 
-std::optional<qint64> readRegistrationRecord(TdmData& data, qint64 person)
-{
-    const QList<QVariantList> rows = data.SelectRows(QStringLiteral("SELECT \"Идентификатор учёта\" FROM \"Обследование\" WHERE \"Идентификатор человека\" = :person "
-                       "AND \"Тип обследования\" = 1 AND \"Идентификатор учёта\" IS NOT NULL "
-                       "ORDER BY \"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\""),
-        {{QStringLiteral("person"), person}}, 1);
-    if (rows.isEmpty())
-        return std::nullopt;
-    return rows.first().first().toLongLong();
-}
-
 std::optional<QStringList> readDeathRecord(TdmData& data, qint64 record)
 {
     const QList<QVariantList> rows =

@@ -27,6 +27,9 @@ QString doseText(const QVariant& dose);
 /// A dose laid out on the positions of the mask "!9999999,9999".
 QString doseFieldText(const QVariant& dose);
 
+/// The registration record ("Учёт") of the person's registration card.
+std::optional<qint64> readRegistrationRecord(TdmData& data, qint64 person);
+
 /// The document of @p key when exactly one row exists.
 std::optional<IdentityDocument> readIdentityDocument(TdmData& data, const DocumentKey& key);
 /// Rows for "#Categor": identifier, name, series, number, generation.
