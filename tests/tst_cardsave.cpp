@@ -203,10 +203,13 @@ private Q_SLOTS:
             QSKIP("Only the server refuses a series longer than its column.");
         OpenCard open(QStringLiteral("postgres"));
         open.fillPerson(QStringLiteral("2"));
-        // Set up as no editor lets it be typed: longer than the column.
+        // The category is typed; the series is set as no editor lets it be
+        // typed, longer than its column, so that the server refuses the row.
+        pressKey(open.card.get(), Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+        input::type(QStringLiteral("инв"));
+        input::press(Qt::Key_Tab);
         entry::WorkTableModel* model = open.card->grid()->workModel();
-        model->appendRow();
-        model->setData(model->index(0, 1), Invalids);
+        QCOMPARE(model->index(0, 1).data().toString(), Invalids);
         model->setData(model->index(0, 2), QStringLiteral("АБВГДЕЁЖЗИК"));
         QVERIFY(!open.card->SaveCard());
         QCOMPARE(open.prompter.messages.size(), 1);
