@@ -319,6 +319,14 @@ private Q_SLOTS:
         open.button("tbShowDict")->click();
         QCOMPARE(requests, (QStringList{"Код МКБ|C5", "Серия удостоверения|АБ"}));
         QCOMPARE(open.card->grid()->workModel()->index(0, 2).data().toString(), QStringLiteral("ЁЖ"));
+
+        // Typed into an open cell: the look-up gets the typed text, and its choice stays after Enter.
+        input::clickCell(open.card->grid(), 0, 2);
+        input::type(QStringLiteral("АБ"));
+        pressKey(open.card.get(), Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(requests.last(), QStringLiteral("Серия удостоверения|АБ"));
+        input::press(Qt::Key_Return);
+        QCOMPARE(open.card->grid()->workModel()->index(0, 2).data().toString(), QStringLiteral("ЁЖ"));
     }
 
     void dictionaryButtonOpensTheLookup()

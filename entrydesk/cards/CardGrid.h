@@ -54,6 +54,8 @@ public:
     /// tells the card (left()). Runs when the focus leaves the grid and
     /// before the card's save and cancel.
     void leave();
+    /// Writes an open cell editor's text into the row and closes it.
+    void closeOpenEditor();
 
 Q_SIGNALS:
     /// A cell was entered; @p codeColumn when it holds a dictionary code.
@@ -74,8 +76,6 @@ protected:
 private:
     int firstDataColumn() const;
     QWidget* openEditor() const;
-    /// Writes an open cell editor's text into the row and closes it.
-    void closeOpenEditor();
     void postQuietly();
     /// Whether the open editor may be left; if not, the user is told why and it stays.
     bool editorSettles();

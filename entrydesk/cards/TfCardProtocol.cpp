@@ -211,6 +211,9 @@ void TfCard::tbShowDictClick()
 {
     QWidget* focused = focusWidget();
     CardGrid* grid = gridHolding(focused);
+    // The look-up starts from what was typed, and its choice must not be overwritten by the editor later.
+    if (grid)
+        grid->closeOpenEditor();
     const QModelIndex cell = grid ? grid->currentIndex() : QModelIndex();
     std::optional<GridDictionary> dictionary;
     if (grid && m_gridDictionaries.value(grid).contains(cell.column()))
