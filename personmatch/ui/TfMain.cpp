@@ -42,10 +42,10 @@ private:
     TfMain& m_window;
 };
 
-TfMain::TfMain(Connect connect, QWidget* parent)
+TfMain::TfMain(Connect opener, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_connect(std::move(connect)),
+      m_connect(std::move(opener)),
       m_reStage(new QTextEdit(this)),
       m_pbProgress(new QProgressBar(this)),
       m_bbCancel(new QPushButton(this)),

@@ -23,7 +23,7 @@ public:
     using Connect = std::function<std::unique_ptr<db::Database>()>;
 
     /// Connects at once; a failure is shown and the window opens all the same.
-    explicit TfMain(Connect connect, QWidget* parent = nullptr);
+    explicit TfMain(Connect opener, QWidget* parent = nullptr);
     ~TfMain() override;
 
     bool running() const { return m_running; }
