@@ -7,8 +7,12 @@
 #include "TfMain.h"
 #include "core/Error.h"
 #include "db/Database.h"
+#include "admindesk/TfStart.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
@@ -272,6 +276,45 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages.size(), 2);
         QVERIFY(window.findChild<QTextEdit*>(QStringLiteral("reStage"))->toPlainText().contains(QStringLiteral("Нет подключения")));
         QCOMPARE(start->text(), QStringLiteral("Выполнить"));
+    }
+
+    void adminDeskLaunchesTheLinkage()
+    {
+        db::ConnectionParams params;
+        auto db = test::freshRegistry(QStringLiteral("sqlite"), &params);
+        const Fixture fixture;
+        fixture.write(*db);
+        db.reset();
+        QTemporaryDir programDir;
+        const QFileInfo registry(params.sqliteFile);
+        QFile ini(programDir.filePath(QStringLiteral("TOLMA.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[DataSource]\r\nServerName=%1\r\nDatabaseName=%2\r\n")
+                      .arg(registry.absolutePath(), registry.completeBaseName())
+                      .toUtf8());
+        ini.close();
+        QVERIFY(QFile::copy(QStringLiteral(TOLMA_BIN_DIR "/PersonMatch.so"), programDir.filePath("PersonMatch.so")));
+
+        admin::TfStart menu(programDir.path());
+        menu.show();
+        QString caption;
+        QString outcome;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!window || window == &menu)
+                return;
+            poll.stop();
+            caption = window->windowTitle();
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bbCancel")), Qt::LeftButton);
+            outcome = window->findChild<QTextEdit*>(QStringLiteral("reStage"))->toPlainText();
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("bbExit")), Qt::LeftButton);
+        });
+        poll.start(20);
+        QTest::mouseClick(menu.findChild<QPushButton*>(QStringLiteral("bbPersonMatch")), Qt::LeftButton);
+        QCOMPARE(caption, QStringLiteral("Связывание идентификационных данных"));
+        QCOMPARE(outcome, QStringLiteral("Выполнение завершено!"));
+        QCOMPARE(personmatch::storedLinks(*db::Database::open(params)), fixture.expected());
     }
 };
 
