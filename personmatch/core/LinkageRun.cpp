@@ -65,7 +65,8 @@ LinkageSummary LinkageRun::run()
         applyStreetEndRule(address.street);
     progress.step(1);
 
-    RecordTable table;
+    progress.begin(stageText(4), 0);
+    RecordTable table(list.rows.size() + list.rows.size() / 8);
     for (const WorkRow& row : list.rows)
         table.add(row, list);
     list = WorkList();

@@ -31,6 +31,17 @@ const Death NoDeath;
 
 } // namespace
 
+RecordTable::RecordTable(std::size_t expectedRows)
+{
+    // Names and places take about a hundred characters a row.
+    m_text.reserve(expectedRows * 100);
+    m_bounds.reserve(expectedRows * FieldCount + 1);
+    m_persons.reserve(expectedRows);
+    m_rowBlocks.reserve(expectedRows);
+    m_registrations.reserve(expectedRows);
+    m_documents.reserve(expectedRows);
+}
+
 void RecordTable::add(const WorkRow& row, const WorkList& list)
 {
     const Address& address = row.address >= 0 ? list.addresses[std::size_t(row.address)] : NoAddress;
@@ -76,7 +87,10 @@ void RecordTable::append(qint64 person, const QString& key, const std::array<con
         m_bounds.push_back(std::uint32_t(m_text.size()));
     }
     m_persons.push_back(person);
-    m_keys.push_back(key);
+    auto block = m_blockNumbers.constFind(key);
+    if (block == m_blockNumbers.cend())
+        block = m_blockNumbers.insert(key, std::uint32_t(m_blockNumbers.size()));
+    m_rowBlocks.push_back(*block);
     m_registrations.push_back(numberOf(registration));
     m_documents.push_back(numberOf(number));
 }
@@ -106,12 +120,12 @@ PairFinder::PairFinder(const RecordTable& table) : m_table(table)
     for (std::uint32_t row = 0; row < m_order.size(); ++row)
         m_order[row] = row;
     std::stable_sort(m_order.begin(), m_order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int byKey = QStringView(table.blockKey(a)).compare(table.blockKey(b));
-        return byKey != 0 ? byKey < 0 : table.field(a, BirthYear) < table.field(b, BirthYear);
+        return table.block(a) != table.block(b) ? table.block(a) < table.block(b)
+                                                : table.field(a, BirthYear) < table.field(b, BirthYear);
     });
     std::size_t begin = 0;
     for (std::size_t at = 1; at <= m_order.size(); ++at) {
-        if (at == m_order.size() || table.blockKey(m_order[at]) != table.blockKey(m_order[begin])) {
+        if (at == m_order.size() || table.block(m_order[at]) != table.block(m_order[begin])) {
             m_blocks.emplace_back(begin, at);
             begin = at;
         }

@@ -4,6 +4,7 @@
 #include "LinkRules.h"
 #include "WorkList.h"
 
+#include <QHash>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -18,12 +19,15 @@ using PersonPair = std::pair<qint64, qint64>;
 /// every row in one buffer, so that a pair is graded without allocating.
 class RecordTable {
 public:
+    explicit RecordTable(std::size_t expectedRows);
+
     /// Adds the row, and a second one under the previous surname when the person has one.
     void add(const WorkRow& row, const WorkList& list);
 
     std::size_t size() const { return m_persons.size(); }
     qint64 person(std::size_t row) const { return m_persons[row]; }
-    const QString& blockKey(std::size_t row) const { return m_keys[row]; }
+    /// The block of the row: rows with one block key share the number.
+    std::uint32_t block(std::size_t row) const { return m_rowBlocks[row]; }
     FieldText field(std::size_t row, Field field) const;
     const PairNumbers numbers(std::size_t first, std::size_t second) const;
     Grades grades(std::size_t first, std::size_t second) const;
@@ -35,7 +39,8 @@ private:
     std::vector<char32_t> m_text;
     std::vector<std::uint32_t> m_bounds{0};
     std::vector<qint64> m_persons;
-    std::vector<QString> m_keys;
+    std::vector<std::uint32_t> m_rowBlocks;
+    QHash<QString, std::uint32_t> m_blockNumbers;
     std::vector<std::optional<qint64>> m_registrations;
     std::vector<std::optional<qint64>> m_documents;
 };

@@ -1,19 +1,14 @@
 #include "WorkList.h"
 
+#include "RowReader.h"
 #include "StageProgress.h"
 #include "db/Database.h"
 
-#include <QSqlQuery>
 #include <unordered_map>
 
 namespace tolma::personmatch {
 
 namespace {
-
-QString text(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
 
 /// The first @p count characters after the leading blanks, upper-cased.
 QString leading(const QString& value, qsizetype count)
@@ -32,7 +27,7 @@ QString datePart(db::Database& db, db::DatePart part)
 /// The registration forms of every person with their categories and identity documents.
 void readRows(db::Database& db, StageProgress& progress, WorkList& list)
 {
-    QSqlQuery query = db.query(
+    const auto query = RowReader::open(db, 
         QStringLiteral("SELECT h.\"Идентификатор\", u.\"Регистрационный номер\", h.\"Фамилия\", h.\"Имя\", h.\"Отчество\", "
                        "h.\"Пол\", %1, %2, %3, k.\"Идентификатор категории\", d.\"Идентификатор типа удостоверения\", "
                        "d.\"Серия\", d.\"Номер\", h.\"Прежняя фамилия\" "
@@ -46,28 +41,28 @@ void readRows(db::Database& db, StageProgress& progress, WorkList& list)
                        "AND d.\"Дата обследования День\" = o.\"Дата обследования День\" "
                        "AND d.\"Тип обследования\" = o.\"Тип обследования\"")
             .arg(datePart(db, db::DatePart::Year), datePart(db, db::DatePart::Month), datePart(db, db::DatePart::Day)));
-    while (query.next()) {
+    while (query->next()) {
         WorkRow row;
-        row.person = query.value(0).toLongLong();
-        row.registration = text(query.value(1));
-        const QString surname = text(query.value(2));
-        const QString firstName = text(query.value(3));
-        const QString patronymic = text(query.value(4));
+        row.person = query->integer(0);
+        row.registration = query->text(1);
+        const QString surname = query->text(2);
+        const QString firstName = query->text(3);
+        const QString patronymic = query->text(4);
         row.surname = listName(surname);
         row.firstName = listName(firstName);
         row.patronymic = listName(patronymic);
-        row.sex = text(query.value(5));
-        row.birthYear = text(query.value(6));
-        row.birthMonth = text(query.value(7));
-        row.birthDay = text(query.value(8));
-        row.category = mergedCategory(query.value(9));
-        row.documentType = text(query.value(10));
-        row.series = text(query.value(11)).toUpper();
-        row.number = text(query.value(12));
-        const bool initials = !query.value(3).isNull() && !query.value(4).isNull();
-        if (initials && !query.value(2).isNull())
+        row.sex = query->text(5);
+        row.birthYear = query->text(6);
+        row.birthMonth = query->text(7);
+        row.birthDay = query->text(8);
+        row.category = mergedCategory(query->isNull(9) ? QVariant() : QVariant(query->integer(9)));
+        row.documentType = query->text(10);
+        row.series = query->text(11).toUpper();
+        row.number = query->text(12);
+        const bool initials = !query->isNull(3) && !query->isNull(4);
+        if (initials && !query->isNull(2))
             row.blockKey = blockKey(surname, firstName, patronymic);
-        const QString previous = text(query.value(13));
+        const QString previous = query->text(13);
         if (initials && !previous.trimmed().isEmpty()) {
             row.previousSurname = listName(previous);
             row.previousKey = blockKey(previous, row.firstName, row.patronymic);
@@ -89,23 +84,23 @@ PersonIndex readAddresses(db::Database& db, StageProgress& progress, WorkList& l
         int section;
     };
     std::unordered_map<qint64, Current> current;
-    QSqlQuery query = db.query(QStringLiteral(
+    const auto query = RowReader::open(db, QStringLiteral(
         "SELECT \"Идентификатор человека\", \"Дата обследования Год\" * 10000 + \"Дата обследования Месяц\" * 100 "
         "+ \"Дата обследования День\", \"Тип обследования\" * 10 + \"Подтип обследования\", \"Почтовый индекс\", "
         "\"Субъект РФ или СССР\", \"Район\", \"Населённый пункт\", \"Код ТЕРСОН пункта\", \"Улица\", "
         "\"Дом корпус квартира\" FROM \"Место жительства\""));
     qint64 count = 0;
-    while (query.next()) {
-        const qint64 person = query.value(0).toLongLong();
-        const qint64 date = query.value(1).toLongLong();
-        const int section = query.value(2).toInt();
+    while (query->next()) {
+        const qint64 person = query->integer(0);
+        const qint64 date = query->integer(1);
+        const int section = int(query->integer(2));
         const auto found = current.find(person);
         const bool better = found == current.end() || date > found->second.date
             || (date == found->second.date && section < found->second.section);
         if (better) {
-            Address address = listAddress(text(query.value(3)), text(query.value(4)), text(query.value(5)),
-                                          text(query.value(6)), text(query.value(7)), text(query.value(8)),
-                                          text(query.value(9)));
+            Address address = listAddress(query->text(3), query->text(4), query->text(5),
+                                          query->text(6), query->text(7), query->text(8),
+                                          query->text(9));
             if (found == current.end()) {
                 current.emplace(person, Current{int(list.addresses.size()), date, section});
                 list.addresses.push_back(std::move(address));
@@ -133,7 +128,7 @@ PersonIndex readDeaths(db::Database& db, StageProgress& progress, WorkList& list
         int section;
     };
     std::unordered_map<qint64, Latest> latest;
-    QSqlQuery query = db.query(QStringLiteral(
+    const auto query = RowReader::open(db, QStringLiteral(
         "SELECT \"Идентификатор человека\", \"Дата выявления Год\" * 10000 + \"Дата выявления Месяц\" * 100 "
         "+ \"Дата выявления День\", \"Тип обследования\" * 10 + \"Подтип обследования\", \"Дата выявления Год\", "
         "\"Дата выявления Месяц\", \"Дата выявления День\", \"Код заболевания\" FROM \"Заболевание\" "
@@ -141,19 +136,19 @@ PersonIndex readDeaths(db::Database& db, StageProgress& progress, WorkList& list
         "OR (\"Тип обследования\" = 4 AND \"Подтип обследования\" = 2) "
         "OR (\"Тип обследования\" = 5 AND \"Подтип обследования\" IN (5, 7))"));
     qint64 count = 0;
-    while (query.next()) {
+    while (query->next()) {
         progress.poll(++count);
         // Without a whole date a diagnosis is never the latest one.
-        if (query.value(1).isNull())
+        if (query->isNull(1))
             continue;
-        const qint64 person = query.value(0).toLongLong();
-        const qint64 date = query.value(1).toLongLong();
-        const int section = query.value(2).toInt();
+        const qint64 person = query->integer(0);
+        const qint64 date = query->integer(1);
+        const int section = int(query->integer(2));
         const auto found = latest.find(person);
         if (found != latest.end()
             && (date < found->second.date || (date == found->second.date && section <= found->second.section)))
             continue;
-        Death death{text(query.value(3)), text(query.value(4)), text(query.value(5)), text(query.value(6)).left(3)};
+        Death death{query->text(3), query->text(4), query->text(5), query->text(6).left(3)};
         if (found == latest.end()) {
             latest.emplace(person, Latest{int(list.deaths.size()), date, section});
             list.deaths.push_back(std::move(death));
