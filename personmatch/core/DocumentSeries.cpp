@@ -78,11 +78,18 @@ int romanValue(QStringView numeral)
 
 QString normaliseSeries(const QString& series)
 {
-    QString text = series.trimmed();
-    text.replace(QStringLiteral("\\/"), QStringLiteral("V"));
-    for (QChar& c : text) {
-        if (c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('|'))
-            c = QLatin1Char('I');
+    QString text;
+    const QString trimmed = series.trimmed();
+    for (qsizetype at = 0; at < trimmed.size(); ++at) {
+        const QChar c = trimmed.at(at);
+        if (c == QLatin1Char('!') || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('|')) {
+            text += QLatin1Char('I');
+        } else if (c == QLatin1Char('\\') && at + 1 < trimmed.size() && trimmed.at(at + 1) == QLatin1Char('/')) {
+            text += QLatin1Char('V');
+            ++at;
+        } else {
+            text += c;
+        }
     }
     qsizetype start = 0;
     while (start < text.size() && romanLetter(text.at(start)).isNull())

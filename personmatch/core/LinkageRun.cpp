@@ -47,6 +47,9 @@ QString LinkageRun::stageText(int stage)
 LinkageSummary LinkageRun::run()
 {
     StageProgress progress(m_progress);
+    // The whole registry file is read: mapped, its pages cost no system call each.
+    if (m_db.engine() == db::Engine::Sqlite)
+        m_db.query(QStringLiteral("PRAGMA mmap_size = 68719476736"));
     // The links are replaced as a whole or not at all: reading inside the
     // transaction also keeps the registry from changing under the run.
     db::Transaction transaction(m_db);
