@@ -101,7 +101,7 @@ FieldText RecordTable::field(std::size_t row, Field field) const
     return FieldText(m_text.data() + m_bounds[at], m_bounds[at + 1] - m_bounds[at]);
 }
 
-const PairNumbers RecordTable::numbers(std::size_t first, std::size_t second) const
+PairNumbers RecordTable::numbers(std::size_t first, std::size_t second) const
 {
     return {m_registrations[first], m_registrations[second], m_documents[first], m_documents[second]};
 }

@@ -29,7 +29,7 @@ public:
     /// The block of the row: rows with one block key share the number.
     std::uint32_t block(std::size_t row) const { return m_rowBlocks[row]; }
     FieldText field(std::size_t row, Field field) const;
-    const PairNumbers numbers(std::size_t first, std::size_t second) const;
+    PairNumbers numbers(std::size_t first, std::size_t second) const;
     Grades grades(std::size_t first, std::size_t second) const;
 
 private:

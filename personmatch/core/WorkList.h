@@ -3,6 +3,7 @@
 #include "AddressRules.h"
 
 #include <QString>
+#include <QVariant>
 #include <vector>
 
 namespace tolma::db {
