@@ -16,6 +16,7 @@ void printUsage()
                "  demo                 заполнить базу демонстрационными данными\n"
                "  dict import Т ФАЙЛ   загрузить справочник Т из файла CSV\n"
                "  check [--person ID]  проверить данные лиц и записать предупреждения\n"
+               "  link                 связать идентификационные данные лиц\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("dict"), tolma::cli::runDict},
         {QStringLiteral("demo"), tolma::cli::runDemo},
         {QStringLiteral("check"), tolma::cli::runCheck},
+        {QStringLiteral("link"), tolma::cli::runLink},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "AddressRules.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace tolma::db {
+class Database;
+}
+
+namespace tolma::personmatch {
+
+class StageProgress;
+
+/// Death data of a person: the latest death or cause-of-death diagnosis.
+struct Death {
+    QString year;
+    QString month;
+    QString day;
+    QString code; ///< first three characters of the disease code
+};
+
+/// One row of the work list: a person's registration with one of its
+/// categories and the identity document of the same form. Numbers are kept
+/// as decimal text, an absent value as the empty text.
+struct WorkRow {
+    qint64 person = 0;
+    QString registration;
+    QString surname;    ///< upper-cased, without "-" and blanks
+    QString firstName;  ///< as the surname
+    QString patronymic; ///< as the surname
+    QString sex;
+    QString birthYear;
+    QString birthMonth;
+    QString birthDay;
+    QString category;   ///< merged: 3 for 3, 4 and none; 6 for 6, 7, 8, 10
+    QString documentType;
+    QString series;     ///< upper-cased
+    QString number;
+    QString blockKey;   ///< null when a name is missing: such a row is never compared
+    QString previousSurname; ///< as the surname
+    QString previousKey;     ///< block key of the row under the previous surname; null when there is none
+    int address = -1;   ///< index into WorkList::addresses
+    int death = -1;     ///< index into WorkList::deaths
+};
+
+/// The identification records of the whole registry, read in one pass of each table.
+struct WorkList {
+    std::vector<WorkRow> rows;
+    std::vector<Address> addresses;
+    std::vector<Death> deaths;
+};
+
+/// The category as the comparison sees it: the groups that are one category for it merged.
+QString mergedCategory(const QVariant& category);
+/// The coarse key of the blocks: two letters of the surname and the initials.
+QString blockKey(const QString& surname, const QString& firstName, const QString& patronymic);
+/// A name as the comparison sees it: upper-cased, without "-" and blanks.
+QString listName(const QString& name);
+
+/// Reads the work list; every few thousand rows the progress is asked whether to go on.
+WorkList readWorkList(db::Database& db, StageProgress& progress);
+
+} // namespace tolma::personmatch
