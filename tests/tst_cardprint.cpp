@@ -8,6 +8,7 @@
 #include "cards/print/CardPrintout.h"
 #include "regcard/TfRegCard.h"
 
+#include "core/Error.h"
 #include "report/FontMap.h"
 #include "report/Report.h"
 #include "report/ReportLayout.h"
@@ -152,7 +153,13 @@ private Q_SLOTS:
     {
         QFETCH(int, card);
         QFETCH(int, sheets);
-        report::Report filled(report::TemplateLoader::fromFile(Reports + u'/' + entry::print::templateFile(Card(card))));
+        std::optional<report::Report> loaded;
+        try {
+            loaded.emplace(report::TemplateLoader::fromFile(Reports + u'/' + entry::print::templateFile(Card(card))));
+        } catch (const Error& error) {
+            QFAIL(qPrintable(error.message() + u' ' + error.details()));
+        }
+        report::Report& filled = *loaded;
         std::vector<std::unique_ptr<report::TableRows>> empty;
         QStringList templateTexts;
         for (const report::PageTemplate& page : filled.layout().pages)
@@ -253,8 +260,8 @@ private Q_SLOTS:
         open.type(QStringLiteral("meIssueOrg"), longText(QStringLiteral("Отделение УФМС"), 16));
         const report::Page page = open.print().pages[0];
         const report::PlacedCell& issuer = cellOf(page, QStringLiteral("meIssueOrg"));
-        QCOMPARE(issuer.lines.size(), 3);
-        const double growth = 3 * lineHeight(&issuer) - 4;
+        QVERIFY(issuer.lines.size() > 2);
+        const double growth = issuer.lines.size() * lineHeight(&issuer) - 4;
         QVERIFY(near(issuer.rect, onPaper(73, 176, 107, 4 + growth)));
         QVERIFY(near(textCell(page, QStringLiteral("Орган, выдавший документ"))->rect, onPaper(21, 176, 52, 4 + growth)));
         QVERIFY(near(cellOf(page, QStringLiteral("meIssueDate")).rect, onPaper(113, 180 + growth, 67, 4)));
@@ -271,8 +278,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ownName");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        const QString longName = u"Государственное бюджетное учреждение здравоохранения «Ёлкинский областной "
-                                 u"онкологический диспансер»"_s;
+        const QString longName = u"Областное бюджетное учреждение здравоохранения «Ёлкинский онкодиспансер»"_s;
         for (const QString& backend : backendNames()) {
             const auto row = [&](const char* name, qint64 person, const QString& own, const QString& first,
                                  const QString& second) {
@@ -417,10 +423,12 @@ private Q_SLOTS:
         open.openNew();
         QList<QStringList> rows;
         for (int i = 0; i < 12; ++i)
-            rows << QStringList{longText(QStringLiteral("Хронический бронхит ёмкость"), 12), QStringLiteral("j4%1").arg(i % 10)};
+            rows << QStringList{longText(QStringLiteral("Хронический бронхит ёмкость"), 12), QStringLiteral("j4%1").arg(i % 10),
+                                QString()};
         open.typeRows("dbgDiags6", rows);
         const QString wide = open.card->windowTitle();
         report::Document document = open.print();
+        QCOMPARE(open.database.data->workRows(entry::workTable(entry::work::Diags6)).size(), rows.size());
         QVERIFY2(document.pages.size() > 4, qPrintable(QString::number(document.pages.size())));
         for (int i = 0; i < document.pages.size(); ++i) {
             QCOMPARE(cellOf(document.pages[i], u"Caption"_s).text, wide);

@@ -10,6 +10,7 @@
 #include "core/Error.h"
 #include "data/TdmData.h"
 #include "loader/LibraryLoader.h"
+#include "report/PageModel.h"
 #include "report/PdfExport.h"
 
 #include <QDate>
