@@ -67,7 +67,7 @@ void timeCard(entry::TdmData& data, const char* name, int type, int runs)
 {
     const entry::DocumentKey key = richestDocument(data, type);
     if (!key.person) {
-        std::printf("%-22s нет документа\n", name);
+        std::printf("%s: нет документа\n", name);
         return;
     }
     Card card(data, false);
@@ -92,8 +92,8 @@ void timeCard(entry::TdmData& data, const char* name, int type, int runs)
         sheets = int(preview.document().pages.size());
     }
     std::sort(times.begin(), times.end());
-    std::printf("%-22s листов %2d   первое открытие %6.1f мс   медиана %6.1f мс   худшее %6.1f мс\n", name, sheets,
-                first, times[times.size() / 2], times.last());
+    std::printf("первое %6.1f мс  медиана %6.1f мс  худшее %6.1f мс  листов %2d  %s\n", first,
+                times[times.size() / 2], times.last(), sheets, name);
 }
 
 } // namespace
