@@ -4,6 +4,7 @@
 #include "cards/CardKeyboard.h"
 #include "cards/MaskedEdit.h"
 #include "cards/WorkTableModel.h"
+#include "cards/print/CardPrintout.h"
 
 #include "data/TdmData.h"
 #include "dict/TfDict.h"
@@ -112,7 +113,7 @@ void TfCard::buildFrame()
     connect(m_tbCancel, &QToolButton::clicked, this, &TfCard::tbCancelClick);
     connect(m_tbShowDict, &QToolButton::clicked, this, &TfCard::tbShowDictClick);
     connect(m_tbSection, &QToolButton::clicked, this, &TfCard::tbSectionClick);
-    connect(m_tbPrint, &QToolButton::clicked, this, &TfCard::printCard);
+    connect(m_tbPrint, &QToolButton::clicked, this, &TfCard::tbPrintClick);
 
     auto* toolBar = new QToolBar(this);
     toolBar->setFixedHeight(ToolBarHeight);

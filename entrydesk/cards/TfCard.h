@@ -8,6 +8,7 @@
 #include "data/RegistryReaders.h"
 #include "shell/KeyboardLayouts.h"
 #include "data/WorkTables.h"
+#include "cards/print/CardContent.h"
 
 #include <QDialog>
 #include <QHash>
@@ -24,7 +25,15 @@ class QMenu;
 class QScrollArea;
 class QToolButton;
 
+namespace tolma::report {
+struct Document;
+}
+
 namespace tolma::entry {
+
+namespace print {
+class CardPrintout;
+}
 
 class CardGrid;
 class CardKeyboard;
@@ -94,6 +103,12 @@ public:
     void tbCancelClick();
     void tbShowDictClick();
     void tbSectionClick();
+    /// The card's printout as it stands now: caption, fields and the rows of
+    /// its grids, saved or not. It changes nothing in the card. Throws
+    /// tolma::Error when the printout's template is faulty.
+    report::Document preparePrintout();
+    /// The printout in the preview, modal over the card.
+    void tbPrintClick();
     /// Scrolls to a section and focuses its first field (the menu's s<N>).
     void goToSection(int number);
     bool hasSection(int number) const { return m_sections.contains(number); }
@@ -170,7 +185,8 @@ protected:
     virtual CaptionParts captionParts() const = 0;
     /// Before the card is shown: grid display masks, fields enabled by rights.
     virtual void prepareShow() {}
-    virtual void printCard() {}
+    /// What the printout reads of the card's controls; a card adds those the base does not know.
+    virtual print::CardContent printContent() const;
     /// Whether the wheel passes over this control without stopping.
     virtual bool wheelSkips(QWidget* control) const;
     /// The grids that cancel posts first.
@@ -244,6 +260,8 @@ private:
     QSet<QWidget*> m_latinFields;
     bool m_latinActive = false;
     std::unique_ptr<CardKeyboard> m_keyboard;
+    /// The printout's template, read at the first print, kept for the card's life.
+    std::unique_ptr<print::CardPrintout> m_printout;
 };
 
 } // namespace tolma::entry

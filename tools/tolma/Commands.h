@@ -11,5 +11,7 @@ int runDict(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 int runCheck(const QStringList& arguments);
 int runLink(const QStringList& arguments);
+/// Needs a QApplication: the printout is filled by the document's own card.
+int runPrint(const QStringList& arguments);
 
 } // namespace tolma::cli

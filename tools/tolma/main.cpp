@@ -2,10 +2,11 @@
 
 #include "core/Error.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -17,6 +18,7 @@ void printUsage()
                "  dict import Т ФАЙЛ   загрузить справочник Т из файла CSV\n"
                "  check [--person ID]  проверить данные лиц и записать предупреждения\n"
                "  link                 связать идентификационные данные лиц\n"
+               "  print ... ФАЙЛ       записать печатную форму документа в PDF\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -25,7 +27,12 @@ void printUsage()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Printing fills the form through the document's card, a window never shown.
+    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        printing ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolma"));
     const QStringList arguments = QCoreApplication::arguments();
     const std::map<QString, std::function<int(const QStringList&)>> commands{
@@ -34,6 +41,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("demo"), tolma::cli::runDemo},
         {QStringLiteral("check"), tolma::cli::runCheck},
         {QStringLiteral("link"), tolma::cli::runLink},
+        {QStringLiteral("print"), tolma::cli::runPrint},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {

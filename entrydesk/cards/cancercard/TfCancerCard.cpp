@@ -140,4 +140,12 @@ CaptionParts TfCancerCard::captionParts() const
             text(QStringLiteral("meRegCard")),    text(QStringLiteral("meExamDate"))};
 }
 
+print::CardContent TfCancerCard::printContent() const
+{
+    print::CardContent content = TfCard::printContent();
+    for (const CardRadioGroup* group : findChildren<CardRadioGroup*>())
+        content.choices.insert(group->objectName(), group->itemIndex());
+    return content;
+}
+
 } // namespace tolma::entry

@@ -47,6 +47,8 @@ protected:
     CaptionParts captionParts() const override;
     void prepareShow() override;
     bool wheelSkips(QWidget* control) const override;
+    /// The radio groups print as marked boxes too.
+    print::CardContent printContent() const override;
     /// Cancel asks first; restoring the snapshot then leaves both grids.
     QList<CardGrid*> gridsPostedOnCancel() const override { return {}; }
 
