@@ -10,5 +10,6 @@ int runInit(const QStringList& arguments);
 int runDict(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 int runCheck(const QStringList& arguments);
+int runForm15(const QStringList& arguments);
 
 } // namespace tolma::cli

@@ -1,0 +1,119 @@
+-- The figures of the four tables for the persons of s03_mainlink.sql.
+-- Leaving the record: a coupon giving the reason (1 left, 2 excluded,
+-- 3 died) in its reporting year, or a death-cause card in the year of death.
+DROP TABLE IF EXISTS fs_event
+GO
+CREATE TEMP TABLE fs_event AS
+SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person, mo."Отчётный год" AS event_year, mo."Идентификатор причины снятия с учёта" AS kind
+FROM "Обследование" o JOIN "Медицинское обследование" mo ON mo."Идентификатор" = o."Идентификатор МО" LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+WHERE o."Тип обследования" = 2 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+AND mo."Идентификатор причины снятия с учёта" IN (1, 2, 3)
+UNION ALL
+SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека"), COALESCE(MAX(z."Дата выявления Год"), o."Дата обследования Год"), 3
+FROM "Обследование" o LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+LEFT JOIN "Заболевание" z ON z."Идентификатор человека" = o."Идентификатор человека" AND z."Дата обследования Год" = o."Дата обследования Год" AND z."Дата обследования Месяц" = o."Дата обследования Месяц" AND z."Дата обследования День" = o."Дата обследования День" AND z."Тип обследования" = o."Тип обследования" AND z."Подтип обследования" = 7
+WHERE o."Тип обследования" = 5 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+GROUP BY COALESCE(s."Идентификатор человека 2", o."Идентификатор человека"), o."Дата обследования Год"
+GO
+-- The first such year counts; of several reasons that year, death before
+-- exclusion before leaving.
+DROP TABLE IF EXISTS fs_off
+GO
+CREATE TEMP TABLE fs_off AS
+SELECT e.person, e.event_year AS off_year, MAX(e.kind) AS kind
+FROM fs_event e JOIN (SELECT person, MIN(event_year) AS first_year FROM fs_event GROUP BY person) f
+ON f.person = e.person AND f.first_year = e.event_year
+GROUP BY e.person, e.event_year
+GO
+DROP TABLE IF EXISTS fs_exam
+GO
+CREATE TEMP TABLE fs_exam AS
+SELECT DISTINCT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person
+FROM "Обследование" o JOIN "Медицинское обследование" mo ON mo."Идентификатор" = o."Идентификатор МО" LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+WHERE o."Тип обследования" = 2 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+AND mo."Отчётный год" = (SELECT report_year FROM fs_param) AND mo."Проведение обследования" = 2
+GO
+DROP TABLE IF EXISTS fs_status
+GO
+CREATE TEMP TABLE fs_status AS
+SELECT p.person, p.reg_year, f.off_year, f.kind, CASE WHEN x.person IS NULL THEN 0 ELSE 1 END AS examined
+FROM fs_person p LEFT JOIN fs_off f ON f.person = p.person LEFT JOIN fs_exam x ON x.person = p.person
+GO
+-- Table 1000: one row of "ФС Хранилище" per person and column it counts in.
+DELETE FROM "ФС Хранилище"
+GO
+INSERT INTO "ФС Хранилище" ("Строка", "Колонка", "Идентификатор человека")
+SELECT 1, 3, person FROM fs_status WHERE reg_year < (SELECT report_year FROM fs_param) AND (off_year IS NULL OR off_year >= (SELECT report_year FROM fs_param))
+UNION ALL SELECT 1, 4, person FROM fs_status WHERE reg_year = (SELECT report_year FROM fs_param)
+UNION ALL SELECT 1, 5, person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND off_year = (SELECT report_year FROM fs_param) AND kind = 1
+UNION ALL SELECT 1, 6, person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND off_year = (SELECT report_year FROM fs_param) AND kind = 2
+UNION ALL SELECT 1, 7, person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND off_year = (SELECT report_year FROM fs_param) AND kind = 3
+UNION ALL SELECT 1, 8, person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND (off_year IS NULL OR off_year > (SELECT report_year FROM fs_param))
+UNION ALL SELECT 1, 9, person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND (off_year IS NULL OR off_year >= (SELECT report_year FROM fs_param)) AND examined = 1
+GO
+-- Diagnoses of the coupons of the reporting year (section VI), each code
+-- once per person; first in life when any of its records says so.
+DELETE FROM "ФС Факты документов"
+GO
+INSERT INTO "ФС Факты документов" ("Идентификатор человека", "Тип обследования", "Отчётный год", "Код заболевания", "Строка", "Колонка")
+SELECT d.person, 2, (SELECT report_year FROM fs_param), d.code, 1, CASE WHEN MIN(d.subtype) = 2 THEN 3000 ELSE 2000 END
+FROM (SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person, UPPER(TRIM(z."Код заболевания")) AS code, z."Подтип обследования" AS subtype
+FROM "Обследование" o JOIN "Медицинское обследование" mo ON mo."Идентификатор" = o."Идентификатор МО" LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+JOIN "Заболевание" z ON z."Идентификатор человека" = o."Идентификатор человека" AND z."Дата обследования Год" = o."Дата обследования Год" AND z."Дата обследования Месяц" = o."Дата обследования Месяц" AND z."Дата обследования День" = o."Дата обследования День" AND z."Тип обследования" = o."Тип обследования" AND z."Подтип обследования" IN (2, 3)
+WHERE o."Тип обследования" = 2 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param) AND mo."Отчётный год" = (SELECT report_year FROM fs_param)) d
+WHERE d.person IN (SELECT person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND (off_year IS NULL OR off_year >= (SELECT report_year FROM fs_param)))
+GROUP BY d.person, d.code
+GO
+-- The underlying cause of a death: the death-cause card's, else the main
+-- cause the coupon reporting the death gives (section III).
+DROP TABLE IF EXISTS fs_cause
+GO
+CREATE TEMP TABLE fs_cause AS
+SELECT x.person, COALESCE(MIN(x.card_code), MIN(x.coupon_code)) AS code FROM (
+SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person, UPPER(TRIM(z."Код заболевания")) AS card_code, NULL AS coupon_code
+FROM "Обследование" o LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+JOIN "Заболевание" z ON z."Идентификатор человека" = o."Идентификатор человека" AND z."Дата обследования Год" = o."Дата обследования Год" AND z."Дата обследования Месяц" = o."Дата обследования Месяц" AND z."Дата обследования День" = o."Дата обследования День" AND z."Тип обследования" = o."Тип обследования" AND z."Подтип обследования" = 7
+WHERE o."Тип обследования" = 5 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+UNION ALL
+SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека"), NULL, UPPER(TRIM(z."Код заболевания"))
+FROM "Обследование" o JOIN "Медицинское обследование" mo ON mo."Идентификатор" = o."Идентификатор МО" LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+JOIN "Заболевание" z ON z."Идентификатор человека" = o."Идентификатор человека" AND z."Дата обследования Год" = o."Дата обследования Год" AND z."Дата обследования Месяц" = o."Дата обследования Месяц" AND z."Дата обследования День" = o."Дата обследования День" AND z."Тип обследования" = o."Тип обследования" AND z."Подтип обследования" = 1
+WHERE o."Тип обследования" = 2 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param) AND mo."Идентификатор причины снятия с учёта" = 3) x
+WHERE x.person IN (SELECT person FROM fs_status WHERE reg_year <= (SELECT report_year FROM fs_param) AND off_year = (SELECT report_year FROM fs_param) AND kind = 3)
+GROUP BY x.person
+GO
+-- Tables 2000 to 4000: one row of "ФС Хранилище 16" per disease (or death)
+-- and ICD-10 range it falls in.
+DELETE FROM "ФС Хранилище 16"
+GO
+INSERT INTO "ФС Хранилище 16" ("Таблица", "Строка", "Колонка", "Идентификатор человека")
+SELECT c."Таблица", 1, c."Колонка", f."Идентификатор человека" FROM "ФС Факты документов" f
+JOIN "ФС Колонка 16" c ON c."Таблица" = 2000 AND SUBSTR(f."Код заболевания", 1, 3) BETWEEN SUBSTR(c."Наименование", 1, 3) AND SUBSTR(c."Наименование", 5, 3)
+UNION ALL
+SELECT c."Таблица", 1, c."Колонка", f."Идентификатор человека" FROM "ФС Факты документов" f
+JOIN "ФС Колонка 16" c ON c."Таблица" = 3000 AND SUBSTR(f."Код заболевания", 1, 3) BETWEEN SUBSTR(c."Наименование", 1, 3) AND SUBSTR(c."Наименование", 5, 3)
+WHERE f."Колонка" = 3000
+UNION ALL
+SELECT c."Таблица", 1, c."Колонка", d.person FROM fs_cause d
+JOIN "ФС Колонка 16" c ON c."Таблица" = 4000 AND SUBSTR(d.code, 1, 3) BETWEEN SUBSTR(c."Наименование", 1, 3) AND SUBSTR(c."Наименование", 5, 3)
+GO
+-- Every cell gets a figure, 0 included; a person counts in each row of his categories.
+DELETE FROM "ФС Результат"
+GO
+INSERT INTO "ФС Результат" ("Строка", "Колонка", "Результат")
+SELECT r."Строка", c."Колонка", COALESCE(n.amount, 0)
+FROM "ФС Строка" r CROSS JOIN "ФС Колонка" c
+LEFT JOIN (SELECT k."Строка" AS form_row, h."Колонка" AS form_column, COUNT(*) AS amount
+FROM "ФС Хранилище" h JOIN "ФС Категоризация" k ON k."Идентификатор человека" = h."Идентификатор человека"
+GROUP BY k."Строка", h."Колонка") n ON n.form_row = r."Строка" AND n.form_column = c."Колонка"
+GO
+DELETE FROM "ФС Результат 16"
+GO
+INSERT INTO "ФС Результат 16" ("Таблица", "Строка", "Колонка", "Результат")
+SELECT c."Таблица", r."Строка", c."Колонка", COALESCE(n.amount, 0)
+FROM "ФС Строка" r CROSS JOIN "ФС Колонка 16" c
+LEFT JOIN (SELECT h."Таблица" AS form_table, k."Строка" AS form_row, h."Колонка" AS form_column, COUNT(*) AS amount
+FROM "ФС Хранилище 16" h JOIN "ФС Категоризация" k ON k."Идентификатор человека" = h."Идентификатор человека"
+GROUP BY h."Таблица", k."Строка", h."Колонка") n
+ON n.form_table = c."Таблица" AND n.form_row = r."Строка" AND n.form_column = c."Колонка"
+GO
