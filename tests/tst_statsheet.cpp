@@ -199,9 +199,9 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("file");
-        QTest::newRow("six") << "123456" << "3456" << "3456.DBF";
-        QTest::newRow("five") << "12345" << "345 " << "345.DBF";
-        QTest::newRow("two") << "12" << "    " << "2017.DBF";
+        QTest::newRow("six") << u"123456"_s << u"3456"_s << u"3456.DBF"_s;
+        QTest::newRow("five") << u"12345"_s << u"345 "_s << u"345.DBF"_s;
+        QTest::newRow("two") << u"12"_s << u"    "_s << u"2017.DBF"_s;
     }
     void medstatCodes()
     {
@@ -303,16 +303,16 @@ private slots:
         QTest::addColumn<QStringList>("faults");
         const QString later = QStringLiteral("    Отчётный год превышает год формирования отчёта;");
         const QString mismatch = QStringLiteral("    Год формирования не соответствует дате формирования отчёта;");
-        QTest::newRow("sound") << "2017" << "2018" << "05.03.2018" << QStringList();
-        QTest::newRow("report after formation") << "2017" << "2016" << "05.03.2016" << QStringList{later};
-        QTest::newRow("date of another year") << "2017" << "2018" << "05.03.2017" << QStringList{mismatch};
-        QTest::newRow("1985") << "1985" << "2018" << "05.03.2018" << QStringList{QStringLiteral("    Некорректный отчётный год;")};
-        QTest::newRow("2051") << "2017" << "2051" << "05.03.2051"
+        QTest::newRow("sound") << u"2017"_s << u"2018"_s << u"05.03.2018"_s << QStringList();
+        QTest::newRow("report after formation") << u"2017"_s << u"2016"_s << u"05.03.2016"_s << QStringList{later};
+        QTest::newRow("date of another year") << u"2017"_s << u"2018"_s << u"05.03.2017"_s << QStringList{mismatch};
+        QTest::newRow("1985") << u"1985"_s << u"2018"_s << u"05.03.2018"_s << QStringList{QStringLiteral("    Некорректный отчётный год;")};
+        QTest::newRow("2051") << u"2017"_s << u"2051"_s << u"05.03.2051"_s
                               << QStringList{QStringLiteral("    Некорректный год формирования отчёта;")};
-        QTest::newRow("1986 and 2050") << "1986" << "2050" << "01.01.2050" << QStringList();
-        QTest::newRow("no date") << "2017" << "2018" << "31.02.2018"
+        QTest::newRow("1986 and 2050") << u"1986"_s << u"2050"_s << u"01.01.2050"_s << QStringList();
+        QTest::newRow("no date") << u"2017"_s << u"2018"_s << u"31.02.2018"_s
                                  << QStringList{QStringLiteral("    Некорректная дата формирования отчёта;")};
-        QTest::newRow("year not a number") << "20l7" << "2018" << "05.03.2018"
+        QTest::newRow("year not a number") << u"20l7"_s << u"2018"_s << u"05.03.2018"_s
                                            << QStringList{QStringLiteral("    Некорректный отчётный год;")};
     }
     void headerChecks()

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QStringList>
 #include <QtGlobal>
+#include <compare>
 
 namespace tolma::db {
 class Database;

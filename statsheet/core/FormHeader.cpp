@@ -50,7 +50,9 @@ bool FormHeader::complete() const
     for (const QString* field : {&email, &position, &official, &phone, &okpo, &reportYear, &formationYear})
         if (blank(*field))
             return false;
-    if (blank(date) || date.trimmed() == QStringLiteral(".  ."))
+    // A date field left as typed over shows only its dots.
+    static const QRegularExpression digit(QStringLiteral("\\d"));
+    if (!date.contains(digit))
         return false;
     if (!blank(code3Name) && blank(code3Value))
         return false;

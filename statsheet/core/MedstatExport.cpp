@@ -122,18 +122,19 @@ void writeMedstatTable(const QList<MedstatRecord>& records, const QString& path)
     const QFileInfo target(path);
     if (!target.absoluteDir().exists())
         throw Error(QStringLiteral("Папка для файла %1 не существует.").arg(QDir::toNativeSeparators(path)));
-    // The library adds ".dbf" to the name it is given: build beside the target, then rename.
-    QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".form15-XXXXXX")));
+    // The library names its file itself (the name's stem + ".dbf"): a name
+    // reserved beside the target gives a stem no one else uses; the table is
+    // renamed into place when complete.
+    QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral("form15-XXXXXX.tmp")));
     if (!reserve.open())
         throw Error(QStringLiteral("Не удалось создать файл в папке %1.").arg(target.absolutePath()), reserve.errorString());
-    const QString base = reserve.fileName();
-    const QString built = base + QStringLiteral(".dbf");
+    const QString built = reserve.fileName().chopped(4) + QStringLiteral(".dbf");
     const auto fail = [&](const QString& what) {
         QFile::remove(built);
         throw Error(QStringLiteral("Не удалось записать таблицу МЕДСТАТ %1.").arg(QDir::toNativeSeparators(path)), what);
     };
     {
-        DbfFile table{DBFCreateEx(QFile::encodeName(base).constData(), "LDID/201")};
+        DbfFile table{DBFCreateEx(QFile::encodeName(built).constData(), "LDID/201")};
         if (!table.handle)
             fail(QStringLiteral("Файл не создан."));
         for (const MedstatField& field : medstatLayout())

@@ -76,9 +76,9 @@ AND (p.age_group IS NULL OR p.age_group =
 CASE WHEN p.report_year - CAST(SUBSTR(CAST(h."Дата рождения" AS VARCHAR(30)), 1, 4) AS INTEGER) <= 14 THEN 1
 WHEN p.report_year - CAST(SUBSTR(CAST(h."Дата рождения" AS VARCHAR(30)), 1, 4) AS INTEGER) <= 17 THEN 2
 WHEN p.report_year - CAST(SUBSTR(CAST(h."Дата рождения" AS VARCHAR(30)), 1, 4) AS INTEGER) >= 18 THEN 3 END)
-AND (p.okpo IS NULL OR EXISTS (SELECT 1 FROM fs_regdoc d JOIN "Учёт" u ON u."Идентификатор" = d.registration
-WHERE d.person = r.person AND u."Код ОКПО" = p.okpo
-AND (p.okpo_extra IS NULL OR u."Дополнительный код ОКПО" = p.okpo_extra)))
+AND (p.okpo IS NULL OR r.person IN (SELECT d.person FROM fs_regdoc d JOIN "Учёт" u ON u."Идентификатор" = d.registration
+WHERE u."Код ОКПО" = (SELECT okpo FROM fs_param)
+AND ((SELECT okpo_extra FROM fs_param) IS NULL OR u."Дополнительный код ОКПО" = (SELECT okpo_extra FROM fs_param))))
 AND (p.region = '%' OR ci(a.region) LIKE ci(p.region))
 AND (p.district = '%' OR ci(a.district) LIKE ci(p.district))
 AND (p.settlement = '%' OR ci(a.settlement) LIKE ci(p.settlement))
