@@ -8,6 +8,7 @@
 #include "FormFill.h"
 #include "FormHeader.h"
 #include "FormParameters.h"
+#include "Form15.h"
 #include "FormScripts.h"
 #include "FormText.h"
 #include "MedstatExport.h"
@@ -16,6 +17,7 @@
 #include "report/Report.h"
 #include "report/ReportLayout.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -223,6 +225,31 @@ private slots:
         const MedstatSubject subject = medstatSubject(*db);
         QCOMPARE(subject.code, QStringLiteral("4501"));
         QCOMPARE(subject.organisation, true);
+    }
+
+    void preparatoryActionsEndWhenTheyFail_data() { test::addBackendData(); }
+    void preparatoryActionsEndWhenTheyFail()
+    {
+        QFETCH(QString, backend);
+        auto db = test::freshRegistry(backend);
+        NoProgress progress;
+        // Scripts that add no rows: one attempt, then the answer is "not ready".
+        QTemporaryDir folder;
+        QFile idle(folder.filePath(QStringLiteral("s02_insert.sql")));
+        QVERIFY(idle.open(QIODevice::WriteOnly));
+        idle.write("SELECT 1\nGO\n");
+        idle.close();
+        QVERIFY(!ensureFormTables(*db, FormScripts(folder.path()), progress));
+
+        // A database without one of the tables gets it from s01_store.sql.
+        const FormScripts scripts = FormScripts::besideProgram(QStringLiteral(TOLMA_BIN_DIR));
+        db->exec(QStringLiteral("DROP TABLE \"ФС Связанные\""));
+        QVERIFY(ensureFormTables(*db, scripts, progress));
+        QVERIFY(db->tableExists(QStringLiteral("ФС Связанные")));
+        // Stored header data survive a second run of the preparatory scripts.
+        ParameterStore(*db).store(Official, QStringLiteral("Щукин Ё.Ф."));
+        scripts.prepareTables(*db, progress);
+        QCOMPARE(ParameterStore(*db).value(Official), QStringLiteral("Щукин Ё.Ф."));
     }
 
     void parameterNeedsItsRow_data() { test::addBackendData(); }

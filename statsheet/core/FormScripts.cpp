@@ -14,6 +14,14 @@ namespace {
 
 constexpr int FormRows = 31;
 
+bool formTablesExist(db::Database& db)
+{
+    for (const QString& table : schema::statFormTables())
+        if (!db.tableExists(table))
+            return false;
+    return true;
+}
+
 } // namespace
 
 FormScripts FormScripts::besideProgram(const QString& programDir)
@@ -29,7 +37,10 @@ void FormScripts::run(db::Database& db, const QString& fileName, Progress& progr
 
 void FormScripts::prepareTables(db::Database& db, Progress& progress) const
 {
-    run(db, QStringLiteral("s01_store.sql"), progress);
+    // Creating tables needs rights the data-entry login has not on the
+    // server: only a database that lacks them runs the creating script.
+    if (!formTablesExist(db))
+        run(db, QStringLiteral("s01_store.sql"), progress);
     run(db, QStringLiteral("s02_insert.sql"), progress);
 }
 
@@ -46,9 +57,8 @@ void FormScripts::computeMedstatRows(db::Database& db, Progress& progress) const
 
 bool formTablesReady(db::Database& db)
 {
-    for (const QString& table : schema::statFormTables())
-        if (!db.tableExists(table))
-            return false;
+    if (!formTablesExist(db))
+        return false;
     const qint64 parameters = db.scalar(QStringLiteral("SELECT COUNT(DISTINCT \"Идентификатор\") FROM \"ФС Отчёт\" "
                                                        "WHERE \"Идентификатор\" BETWEEN 1 AND :last"),
                                         {{QStringLiteral("last"), ParameterCount}})

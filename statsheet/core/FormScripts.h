@@ -24,7 +24,8 @@ public:
     /// batch the database refuses, Cancelled when the progress says stop.
     void run(db::Database& db, const QString& fileName, Progress& progress) const;
 
-    /// The preparatory actions: the form's tables and their fixed rows.
+    /// The preparatory actions: the form's tables (s01, only when one is
+    /// missing) and their fixed rows (s02).
     void prepareTables(db::Database& db, Progress& progress) const;
     /// The figures of the four tables from the parameters stored.
     void computeForm(db::Database& db, Progress& progress) const;

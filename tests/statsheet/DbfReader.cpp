@@ -41,7 +41,7 @@ DbfTable DbfTable::read(const QString& path)
         int at = headerLength + record * recordLength + 1;
         QStringList values;
         for (const Field& field : table.fields) {
-            values << cp1251.decode(bytes.mid(at, field.width)).trimmed();
+            values << QString(cp1251.decode(bytes.mid(at, field.width))).trimmed();
             at += field.width;
         }
         table.records << values;
