@@ -73,7 +73,11 @@ private slots:
         click(dialog, "chbOrg");
         auto* organisation = child<QComboBox>(dialog, "cbOrg");
         organisation->setFocus();
+        QTest::keyClick(organisation, Qt::Key_End);
+        // The arrows move between the fields, as Tab does.
         QTest::keyClick(organisation, Qt::Key_Down);
+        QVERIFY(!organisation->hasFocus());
+        QCOMPARE(organisation->currentIndex(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         QCOMPARE(prepared, 1);
 
@@ -85,7 +89,7 @@ private slots:
         QVERIFY(criteria.byOrganisation);
         QCOMPARE(criteria.organisation, qint64(8));
         const ParameterValues parameters = criteria.parameters();
-        QCOMPARE(parameters.at(9), (std::pair<int, QString>{25, QStringLiteral("ЧЕЛЯБ%")}));
+        QCOMPARE(parameters.at(10), (std::pair<int, QString>{25, QStringLiteral("ЧЕЛЯБ%")}));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
