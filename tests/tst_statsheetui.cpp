@@ -1,10 +1,21 @@
+#include "Form15Fixture.h"
 #include "KeyTyping.h"
+#include "RecordingPrompter.h"
+#include "TestDatabases.h"
 
 #include "CriteriaDialog.h"
 #include "HeaderDialog.h"
+#include "FormParameters.h"
 #include "MedstatDialog.h"
+#include "StatSheetSession.h"
+#include "WaitWindow.h"
+#include "db/Database.h"
+#include "report/ui/ReportPreview.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -39,6 +50,44 @@ void click(QWidget& window, const char* name)
     QWidget* target = child<QWidget>(window, name);
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(8, target->height() / 2));
 }
+
+/// What a user does next, once the window it needs is the active modal one.
+struct Step {
+    std::function<bool(QWidget*)> ready;
+    std::function<void(QWidget*)> act;
+};
+
+template <typename T>
+std::function<bool(QWidget*)> showing()
+{
+    return [](QWidget* window) { return qobject_cast<T*>(window) && window->isVisible(); };
+}
+
+/// Plays the steps from the event loops of the modal windows; returns how many were left undone.
+class UserSession : public QObject {
+public:
+    explicit UserSession(QList<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_steps.isEmpty() || m_busy)
+                return;
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window || !m_steps.first().ready(window))
+                return;
+            const Step step = m_steps.takeFirst();
+            m_busy = true;
+            step.act(window);
+            m_busy = false;
+        });
+        m_timer.start(20);
+    }
+    qsizetype left() const { return m_steps.size(); }
+
+private:
+    QList<Step> m_steps;
+    QTimer m_timer;
+    bool m_busy = false;
+};
 
 } // namespace
 
@@ -156,6 +205,68 @@ private slots:
             test::typeIntoFocus(name);
             QCOMPARE(child<QWidget>(dialog, "bbDump")->isEnabled(), enabled);
         }
+    }
+
+    void wholeCall_data() { test::addBackendData(); }
+    void wholeCall()
+    {
+        QFETCH(QString, backend);
+        auto db = test::freshRegistry(backend);
+        test::fillForm15Registry(*db);
+        db->exec(QStringLiteral("INSERT INTO \"ФС Кодификатор\" VALUES ('1234564501', :centre)"),
+                 {{QStringLiteral("centre"), test::FixtureCentre}});
+        test::RecordingPrompter prompter;
+        QTemporaryDir folder;
+        const QString table = folder.filePath(QStringLiteral("3456.DBF"));
+        int previews = 0;
+        UserSession user({
+            {showing<CriteriaDialog>(), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }},
+            {showing<HeaderDialog>(),
+             [](QWidget* w) {
+                 focusAndType(*w, "Memo1", QStringLiteral("ГБУЗ «Ёлкинская ЦРБ» им. д'Артаньяна"));
+                 focusAndType(*w, "Memo2", QStringLiteral("г. Клинцы, ул. Ёлочная, 1"));
+                 focusAndType(*w, "MaskEdit1", QStringLiteral("12345678"));
+                 focusAndType(*w, "Edit7", QStringLiteral("Главный врач"));
+                 focusAndType(*w, "Edit8", QStringLiteral("Щукин Ё.Ф."));
+                 focusAndType(*w, "Edit9", QStringLiteral("1-23-45"));
+                 focusAndType(*w, "Edit1", QStringLiteral("crb@example.ru"));
+                 focusAndType(*w, "MaskEdit2", QStringLiteral("2020"));
+                 focusAndType(*w, "MaskEdit3", QStringLiteral("2021"));
+                 focusAndType(*w, "MaskEdit4", QStringLiteral("05032021"));
+                 click(*w, "ANext");
+             }},
+            {showing<report::ReportPreview>(),
+             [&](QWidget* w) {
+                 ++previews;
+                 w->findChild<QAction*>(QStringLiteral("actMedstat"))->trigger();
+             }},
+            {showing<MedstatDialog>(),
+             [&](QWidget* w) {
+                 focusAndType(*w, "MaskEdit1", QStringLiteral("123456"));
+                 auto* file = child<QLineEdit>(*w, "leFileName");
+                 file->setFocus();
+                 file->selectAll();
+                 QTest::keyClick(file, Qt::Key_Delete);
+                 test::typeIntoFocus(table);
+                 click(*w, "bbDump");
+             }},
+            {showing<report::ReportPreview>(), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+            {showing<HeaderDialog>(), [](QWidget* w) { click(*w, "APrev"); }},
+            {showing<CriteriaDialog>(), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }},
+        });
+        StatSheetSession(*db, QStringLiteral(TOLMA_BIN_DIR), nullptr).run(false);
+
+        QCOMPARE(user.left(), 0);
+        QCOMPARE(previews, 1);
+        QVERIFY2(prompter.messages.contains(QStringLiteral("Данные формы № 15 успешно сохранены в формате МЕДСТАТ")),
+                 qPrintable(prompter.messages.join(u'|')));
+        QVERIFY(QFileInfo::exists(table));
+        ParameterStore store(*db);
+        QCOMPARE(store.value(MedstatCode), QStringLiteral("123456"));
+        QCOMPARE(store.value(OrganisationName), QStringLiteral("ГБУЗ «Ёлкинская ЦРБ» им. д'Артаньяна"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT \"Результат\" FROM \"ФС Результат\" WHERE \"Строка\" = 1 AND \"Колонка\" = 3"))
+                     .toInt(),
+                 5);
     }
 
     void segmentProposesItsCode()

@@ -4,6 +4,7 @@
 #include "core/TextCodecs.h"
 #include "db/Database.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +138,8 @@ void writeMedstatTable(const QList<MedstatRecord>& records, const QString& path)
         DbfFile table{DBFCreateEx(QFile::encodeName(built).constData(), "LDID/201")};
         if (!table.handle)
             fail(QStringLiteral("Файл не создан."));
+        const QDate today = QDate::currentDate();
+        DBFSetLastModifiedDate(table.handle, today.year() - 1900, today.month(), today.day());
         for (const MedstatField& field : medstatLayout())
             if (DBFAddField(table.handle, field.name.toLatin1().constData(), field.type == 'C' ? FTString : FTInteger,
                             field.width, 0) < 0)

@@ -87,13 +87,12 @@ AND (p.oktmo IS NULL OR a.oktmo = p.oktmo)
 GO
 -- The rows of the form a person counts in: row 1 for everyone, then the row
 -- of each category of the registration cards and of the descendants' generation.
-DELETE FROM "ФС Категоризация"
+DROP TABLE IF EXISTS fs_rows
 GO
-INSERT INTO "ФС Категоризация" ("Идентификатор человека", "Категория учёта", "Строка")
-SELECT person, 0, 1 FROM fs_person
-GO
-INSERT INTO "ФС Категоризация" ("Идентификатор человека", "Категория учёта", "Строка")
-SELECT DISTINCT c.person, c.category, c.form_row FROM (
+CREATE TEMP TABLE fs_rows AS
+SELECT person, 0 AS category, 1 AS form_row FROM fs_person
+UNION
+SELECT c.person, c.category, c.form_row FROM (
 SELECT d.person, k."Идентификатор категории" AS category,
 CASE WHEN k."Идентификатор категории" BETWEEN 1 AND 11 THEN k."Идентификатор категории" + 1
 WHEN k."Идентификатор категории" = 12 THEN 13
@@ -107,4 +106,11 @@ CASE WHEN k."Идентификатор категории" = 12 THEN 13 ELSE 24
 FROM fs_regdoc d JOIN "Категоризация" k ON k."Идентификатор учёта" = d.registration
 WHERE k."Идентификатор категории" IN (12, 20) AND k."Идентификатор поколения" BETWEEN 1 AND 3) c
 WHERE c.form_row IS NOT NULL AND c.person IN (SELECT person FROM fs_person)
+GO
+CREATE INDEX fs_rows_person ON fs_rows (person)
+GO
+DELETE FROM "ФС Категоризация"
+GO
+INSERT INTO "ФС Категоризация" ("Идентификатор человека", "Категория учёта", "Строка")
+SELECT person, category, form_row FROM fs_rows
 GO
