@@ -69,15 +69,12 @@ public:
     explicit UserSession(QList<Step> steps) : m_steps(std::move(steps))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            if (m_steps.isEmpty() || m_busy)
-                return;
             QWidget* window = QApplication::activeModalWidget();
-            if (!window || !m_steps.first().ready(window))
+            if (m_steps.isEmpty() || !window || !m_steps.first().ready(window))
                 return;
-            const Step step = m_steps.takeFirst();
-            m_busy = true;
-            step.act(window);
-            m_busy = false;
+            // The action may open a window of its own and wait in it: it runs
+            // outside this tick, so the next steps keep coming.
+            QTimer::singleShot(0, window, [act = m_steps.takeFirst().act, window] { act(window); });
         });
         m_timer.start(20);
     }
@@ -86,7 +83,6 @@ public:
 private:
     QList<Step> m_steps;
     QTimer m_timer;
-    bool m_busy = false;
 };
 
 } // namespace
