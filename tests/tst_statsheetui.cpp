@@ -9,6 +9,7 @@
 #include "MedstatDialog.h"
 #include "StatSheetSession.h"
 #include "WaitWindow.h"
+#include "core/Error.h"
 #include "db/Database.h"
 #include "report/ui/ReportPreview.h"
 
@@ -263,6 +264,25 @@ private slots:
         QCOMPARE(db->scalar(QStringLiteral("SELECT \"Результат\" FROM \"ФС Результат\" WHERE \"Строка\" = 1 AND \"Колонка\" = 3"))
                      .toInt(),
                  5);
+    }
+
+    void abortIsNoticedBetweenBatches()
+    {
+        WaitWindow window(QStringLiteral("Подготовка формы № 15"), QStringLiteral("Пожалуйста, подождите."), 210, true, nullptr);
+        int batches = 0;
+        const bool done = window.run([&](Progress& progress) {
+            progress.begin(QString(), 10);
+            for (int batch = 1; batch <= 10; ++batch) {
+                if (batch == 3)
+                    QTimer::singleShot(0, &window, [&] { click(window, "btnAbort"); });
+                if (!progress.update(batch))
+                    throw Cancelled();
+                ++batches;
+            }
+        });
+        QVERIFY(!done);
+        QCOMPARE(batches, 2);
+        QVERIFY(!window.isVisible());
     }
 
     void segmentProposesItsCode()
