@@ -104,7 +104,7 @@ void MedstatDialog::applyEnabling()
 void MedstatDialog::choose()
 {
     const QString path = QFileDialog::getSaveFileName(this, windowTitle(), m_file->text(),
-                                                      QStringLiteral("Таблица VFP (*.DBF *.dbf)"));
+                                                      QStringLiteral("Таблица DBF (*.DBF *.dbf)"));
     if (path.isEmpty())
         return;
     m_file->setText(QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".DBF") : path);
