@@ -7,7 +7,7 @@ namespace tolma::schema {
 
 QStringList dataEntryTables()
 {
-    return personDataTables() << QStringLiteral("Идентификационная связь");
+    return personDataTables() << QStringLiteral("Идентификационная связь") << statFormTables();
 }
 
 void grantDataEntryRights(db::Database& db, const QString& login)

@@ -55,4 +55,7 @@ QStringList personDataTables();
 /// organisation tables and "Версия".
 QStringList transferSet();
 
+/// The thirteen tables of statistical form No. 15; its scripts write them.
+QStringList statFormTables();
+
 } // namespace tolma::schema

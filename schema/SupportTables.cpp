@@ -133,3 +133,15 @@ QList<Table> supportTables()
 }
 
 } // namespace tolma::schema::define
+
+namespace tolma::schema {
+
+QStringList statFormTables()
+{
+    QStringList names;
+    for (const Table& table : define::formTables())
+        names << table.name;
+    return names;
+}
+
+} // namespace tolma::schema

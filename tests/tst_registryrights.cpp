@@ -4,8 +4,15 @@
 #include "ServerLogins.h"
 #include "WarningScanner.h"
 #include "data/TdmData.h"
+#include "Criteria.h"
+#include "FormFigures.h"
+#include "FormHeader.h"
+#include "FormParameters.h"
+#include "Form15.h"
+#include "FormScripts.h"
 #include "demo/DemoGenerator.h"
 
+#include <QDate>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +92,20 @@ private Q_SLOTS:
         errorscan::WarningScanner(data.database()).scanPersons({person});
         NoProgress quiet;
         errorscan::WarningScanner(data.database()).scanAll(quiet);
+    }
+
+    void dataEntryLoginPreparesForm15()
+    {
+        auto db = schema::openRegistry(m_logins->dataEntry(m_database));
+        const auto scripts = statsheet::FormScripts::besideProgram(QStringLiteral(TOLMA_BIN_DIR));
+        NoProgress quiet;
+        QVERIFY(statsheet::ensureFormTables(*db, scripts, quiet));
+        statsheet::ParameterStore store(*db);
+        store.storeAll(statsheet::FormHeader::fromParameters({}, QDate(2021, 3, 5)).parameters());
+        store.storeAll(statsheet::Criteria().parameters());
+        scripts.computeForm(*db, quiet);
+        scripts.computeMedstatRows(*db, quiet);
+        QCOMPARE(statsheet::FormFigures::read(*db).figures.size(), 31 * 7 + 3 * 31 * 18);
     }
 
     void dataEntryLoginChangesNothingElse_data()

@@ -13,5 +13,6 @@ int runCheck(const QStringList& arguments);
 int runLink(const QStringList& arguments);
 /// Needs a QApplication: the printout is filled by the document's own card.
 int runPrint(const QStringList& arguments);
+int runForm15(const QStringList& arguments);
 
 } // namespace tolma::cli

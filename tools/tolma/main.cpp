@@ -3,6 +3,8 @@
 #include "core/Error.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -19,20 +21,32 @@ void printUsage()
                "  check [--person ID]  проверить данные лиц и записать предупреждения\n"
                "  link                 связать идентификационные данные лиц\n"
                "  print ... ФАЙЛ       записать печатную форму документа в PDF\n"
+               "  form15 --pdf ФАЙЛ    подготовить форму № 15 (и таблицу МЕДСТАТ: --dbf ФАЙЛ)\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
+}
+
+/// Printouts measure fonts, so they need a GUI application, on no screen
+/// unless one is named: form No. 15 lays out a report, a card's printout is
+/// filled through the document's card, a window never shown.
+std::unique_ptr<QCoreApplication> makeApplication(int& argc, char* argv[])
+{
+    const bool form15 = argc > 1 && qstrcmp(argv[1], "form15") == 0;
+    const bool cardPrint = argc > 1 && qstrcmp(argv[1], "print") == 0;
+    if ((form15 || cardPrint) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (cardPrint)
+        return std::make_unique<QApplication>(argc, argv);
+    if (form15)
+        return std::make_unique<QGuiApplication>(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    // Printing fills the form through the document's card, a window never shown.
-    const bool printing = argc > 1 && qstrcmp(argv[1], "print") == 0;
-    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app =
-        printing ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const auto app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tolma"));
     const QStringList arguments = QCoreApplication::arguments();
     const std::map<QString, std::function<int(const QStringList&)>> commands{
@@ -42,6 +56,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("check"), tolma::cli::runCheck},
         {QStringLiteral("link"), tolma::cli::runLink},
         {QStringLiteral("print"), tolma::cli::runPrint},
+        {QStringLiteral("form15"), tolma::cli::runForm15},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {

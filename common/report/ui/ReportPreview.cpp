@@ -49,7 +49,8 @@ QAction* addTool(QWidget& holder, const char* name, const QString& text, const Q
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    action->setToolTip(u"%1 (%2)"_s.arg(text, keys.first().toString(QKeySequence::NativeText)));
+    if (!keys.isEmpty())
+        action->setToolTip(u"%1 (%2)"_s.arg(text, keys.first().toString(QKeySequence::NativeText)));
     return action;
 }
 
@@ -78,9 +79,16 @@ ReportPreview::ReportPreview(Document document, QWidget* parent)
     m_scroll->setFocus();
 }
 
+QAction* ReportPreview::addToolAction(const char* objectName, const QString& caption)
+{
+    m_bar->addSeparator();
+    return addTool(*m_bar, objectName, caption, {});
+}
+
 void ReportPreview::buildTools(QLayout& layout)
 {
     auto* bar = new QToolBar(this);
+    m_bar = bar;
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout.addWidget(bar);
     connect(addTool(*bar, "actPrint", u"Печать"_s, {QKeySequence(u"Ctrl+P"_s)}), &QAction::triggered, this,

@@ -11,6 +11,8 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class QToolBar;
+class QAction;
 
 namespace tolma::report {
 
@@ -38,6 +40,8 @@ public:
     void setZoom(double zoom);
     /// Replaces the file dialog of the export, for tests and scripted runs.
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
+    /// A button of the caller's own at the end of the toolbar.
+    QAction* addToolAction(const char* objectName, const QString& caption);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -51,6 +55,7 @@ private:
     void applyZoomChoice();
 
     Document m_document;
+    QToolBar* m_bar = nullptr;
     int m_page = 0;
     TextPosition m_found;
     FileChooser m_chooseFile;

@@ -1,0 +1,116 @@
+-- The persons form No. 15 counts: each person once, however many linked
+-- records the registry holds, narrowed by the criteria of the form.
+DROP TABLE IF EXISTS fs_param
+GO
+CREATE TEMP TABLE fs_param AS SELECT
+CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 1) AS INTEGER) AS formation_year,
+CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 2) AS INTEGER) AS report_year,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 15) = '1' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 21) AS INTEGER) END AS organisation,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 16) = '1' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 22) AS BIGINT) END AS okpo,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 16) = '1' AND (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 23) <> '' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 23) AS BIGINT) END AS okpo_extra,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 17) = '1' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 24) AS INTEGER) END AS age_group,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 18) = '1' THEN COALESCE((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 25), '%') ELSE '%' END AS region,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 18) = '1' THEN COALESCE((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 26), '%') ELSE '%' END AS district,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 18) = '1' THEN COALESCE((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 27), '%') ELSE '%' END AS settlement,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 19) = '1' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 28) AS BIGINT) END AS terson,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 20) = '1' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 29) AS BIGINT) END AS oktmo,
+CASE WHEN (SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 30) = '1' THEN CAST((SELECT "Параметр" FROM "ФС Отчёт" WHERE "Идентификатор" = 31) AS INTEGER) END AS sex
+GO
+-- Linked records: every record points to the smallest identifier linked to
+-- it; three passes follow chains of links to the first record.
+DELETE FROM "ФС Связанные"
+GO
+INSERT INTO "ФС Связанные" ("Идентификатор человека 1", "Идентификатор человека 2")
+SELECT l.member, MIN(l.partner) FROM (
+SELECT "Идентификатор человека 2" AS member, "Идентификатор человека 1" AS partner FROM "Идентификационная связь"
+UNION ALL
+SELECT "Идентификатор человека 1", "Идентификатор человека 2" FROM "Идентификационная связь") l
+WHERE l.partner < l.member
+GROUP BY l.member
+GO
+UPDATE "ФС Связанные" SET "Идентификатор человека 2" = (SELECT t."Идентификатор человека 2" FROM "ФС Связанные" t WHERE t."Идентификатор человека 1" = "ФС Связанные"."Идентификатор человека 2")
+WHERE "Идентификатор человека 2" IN (SELECT "Идентификатор человека 1" FROM "ФС Связанные")
+GO
+UPDATE "ФС Связанные" SET "Идентификатор человека 2" = (SELECT t."Идентификатор человека 2" FROM "ФС Связанные" t WHERE t."Идентификатор человека 1" = "ФС Связанные"."Идентификатор человека 2")
+WHERE "Идентификатор человека 2" IN (SELECT "Идентификатор человека 1" FROM "ФС Связанные")
+GO
+UPDATE "ФС Связанные" SET "Идентификатор человека 2" = (SELECT t."Идентификатор человека 2" FROM "ФС Связанные" t WHERE t."Идентификатор человека 1" = "ФС Связанные"."Идентификатор человека 2")
+WHERE "Идентификатор человека 2" IN (SELECT "Идентификатор человека 1" FROM "ФС Связанные")
+GO
+-- Registration cards filled by the year of formation.
+DROP TABLE IF EXISTS fs_regdoc
+GO
+CREATE TEMP TABLE fs_regdoc AS
+SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person, o."Дата обследования Год" AS reg_year, o."Идентификатор учёта" AS registration
+FROM "Обследование" o LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+WHERE o."Тип обследования" = 1 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+GO
+-- The latest address of a person, read only when a criterion needs it.
+DROP TABLE IF EXISTS fs_address
+GO
+CREATE TEMP TABLE fs_address AS
+SELECT a.person, a.region, a.district, a.settlement, a.terson, a.oktmo FROM (
+SELECT COALESCE(s."Идентификатор человека 2", m."Идентификатор человека") AS person,
+m."Субъект РФ или СССР" AS region, m."Район" AS district, m."Населённый пункт" AS settlement,
+m."Код ТЕРСОН пункта" AS terson, m."Код ОКТМО пункта" AS oktmo,
+ROW_NUMBER() OVER (PARTITION BY COALESCE(s."Идентификатор человека 2", m."Идентификатор человека")
+ORDER BY m."Дата обследования Год" DESC, COALESCE(m."Дата обследования Месяц", 0) DESC,
+COALESCE(m."Дата обследования День", 0) DESC, m."Тип обследования" DESC) AS n
+FROM "Место жительства" m LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = m."Идентификатор человека"
+WHERE m."Подтип обследования" = 1 AND m."Тип обследования" IN (1, 2, 4, 5)
+AND m."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+AND EXISTS (SELECT 1 FROM fs_param WHERE region <> '%' OR district <> '%' OR settlement <> '%'
+OR terson IS NOT NULL OR oktmo IS NOT NULL)) a
+WHERE a.n = 1
+GO
+DROP TABLE IF EXISTS fs_person
+GO
+CREATE TEMP TABLE fs_person AS
+SELECT r.person, r.reg_year FROM (SELECT person, MIN(reg_year) AS reg_year FROM fs_regdoc GROUP BY person) r
+JOIN "Человек" h ON h."Идентификатор" = r.person
+CROSS JOIN fs_param p
+LEFT JOIN fs_address a ON a.person = r.person
+WHERE (p.sex IS NULL OR h."Пол" = p.sex)
+AND (p.organisation IS NULL OR r.person / 100000000000 % 1000 = p.organisation)
+AND (p.age_group IS NULL OR p.age_group =
+CASE WHEN p.report_year - CAST(SUBSTR(CAST(h."Дата рождения" AS VARCHAR(30)), 1, 4) AS INTEGER) <= 14 THEN 1
+WHEN p.report_year - CAST(SUBSTR(CAST(h."Дата рождения" AS VARCHAR(30)), 1, 4) AS INTEGER) <= 17 THEN 2
+WHEN p.report_year - CAST(SUBSTR(CAST(h."Дата рождения" AS VARCHAR(30)), 1, 4) AS INTEGER) >= 18 THEN 3 END)
+AND (p.okpo IS NULL OR r.person IN (SELECT d.person FROM fs_regdoc d JOIN "Учёт" u ON u."Идентификатор" = d.registration
+WHERE u."Код ОКПО" = (SELECT okpo FROM fs_param)
+AND ((SELECT okpo_extra FROM fs_param) IS NULL OR u."Дополнительный код ОКПО" = (SELECT okpo_extra FROM fs_param))))
+AND (p.region = '%' OR ci(a.region) LIKE ci(p.region))
+AND (p.district = '%' OR ci(a.district) LIKE ci(p.district))
+AND (p.settlement = '%' OR ci(a.settlement) LIKE ci(p.settlement))
+AND (p.terson IS NULL OR a.terson = p.terson)
+AND (p.oktmo IS NULL OR a.oktmo = p.oktmo)
+GO
+-- The rows of the form a person counts in: row 1 for everyone, then the row
+-- of each category of the registration cards and of the descendants' generation.
+DROP TABLE IF EXISTS fs_rows
+GO
+CREATE TEMP TABLE fs_rows AS
+SELECT person, 0 AS category, 1 AS form_row FROM fs_person
+UNION
+SELECT c.person, c.category, c.form_row FROM (
+SELECT d.person, k."Идентификатор категории" AS category,
+CASE WHEN k."Идентификатор категории" BETWEEN 1 AND 11 THEN k."Идентификатор категории" + 1
+WHEN k."Идентификатор категории" = 12 THEN 13
+WHEN k."Идентификатор категории" BETWEEN 13 AND 19 THEN k."Идентификатор категории" + 4
+WHEN k."Идентификатор категории" = 20 THEN 24
+WHEN k."Идентификатор категории" BETWEEN 21 AND 24 THEN k."Идентификатор категории" + 7 END AS form_row
+FROM fs_regdoc d JOIN "Категоризация" k ON k."Идентификатор учёта" = d.registration
+UNION ALL
+SELECT d.person, k."Идентификатор категории",
+CASE WHEN k."Идентификатор категории" = 12 THEN 13 ELSE 24 END + k."Идентификатор поколения"
+FROM fs_regdoc d JOIN "Категоризация" k ON k."Идентификатор учёта" = d.registration
+WHERE k."Идентификатор категории" IN (12, 20) AND k."Идентификатор поколения" BETWEEN 1 AND 3) c
+WHERE c.form_row IS NOT NULL AND c.person IN (SELECT person FROM fs_person)
+GO
+CREATE INDEX fs_rows_person ON fs_rows (person)
+GO
+DELETE FROM "ФС Категоризация"
+GO
+INSERT INTO "ФС Категоризация" ("Идентификатор человека", "Категория учёта", "Строка")
+SELECT person, category, form_row FROM fs_rows
+GO
