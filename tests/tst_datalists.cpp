@@ -356,6 +356,10 @@ void TestDataLists::sortingByTitlesAndDefault()
     QCOMPARE(order(QStringLiteral("[Год] DESC,[Фамилия]")), (QList<int>{2, 0, 1, 3}));
     QCOMPARE(order(QStringLiteral("[Код]")), (QList<int>{0, 2, 3, 1}));  // the empty value first
     QCOMPARE(order(QStringLiteral("[Фамилия]")), (QList<int>{2, 1, 0, 3}));  // Ё next to Е, any case
+    ListTable dates;
+    dates.fields = {"Дата рожд"};
+    dates.rows = {{"17.05.1960"}, {"01.02.1999"}, {"31.12.1959"}};
+    QCOMPARE(sortedRows(dates, QStringLiteral("[Дата рожд]")), (QList<int>{2, 0, 1}));
 
     QCOMPARE(sortByColumn(QString(), QStringLiteral("Год")), QStringLiteral("[Год]"));
     QCOMPARE(sortByColumn(QStringLiteral("[Год]"), QStringLiteral("Год")), QStringLiteral("[Год] DESC"));

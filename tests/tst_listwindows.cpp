@@ -19,11 +19,13 @@
 #include "shell/KeyboardLayouts.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace tolma;
@@ -250,7 +252,9 @@ void TestListWindows::flowRebuildsListOnTheSameRow()
             clickTitle(grid, code);
             clickTitle(grid, code);  // descending
             QCOMPARE(grid.rows().sort(), QStringLiteral("[Код МКБ] DESC"));
-            test::pressKey(list, Qt::Key_Down);
+            // The sort keeps the row the cursor was on, the first diagnosis, now the last row.
+            QCOMPARE(grid.recNo(), 3);
+            test::pressKey(list, Qt::Key_Up);
             QCOMPARE(grid.model()->index(grid.currentIndex().row(), code).data().toString(), QStringLiteral("C91.0"));
             test::pressKey(list, Qt::Key_Return);
         })

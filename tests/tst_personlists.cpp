@@ -4,6 +4,8 @@
 #include "cardfixture/RegistryRows.h"
 
 #include "lists/core/BasePersonList.h"
+#include "lists/core/ListTable.h"
+#include "lists/core/PersonListKinds.h"
 
 #include <QtTest>
 
@@ -116,6 +118,8 @@ private Q_SLOTS:
     void criteriaNarrowTheList_data() { test::addBackendData(); }
     void criteriaNarrowTheList();
     void rebuildReplacesTheList_data() { test::addBackendData(); }
+    void listKindsFromTheBaseList_data() { test::addBackendData(); }
+    void listKindsFromTheBaseList();
     void rebuildReplacesTheList();
 };
 
@@ -288,6 +292,48 @@ void TestPersonLists::rebuildReplacesTheList()
     registry.build();
     QCOMPARE(registry.listedIds(), QStringList{QString::number(person)});
     QVERIFY(!registry.database.data->database().inTransaction());
+}
+
+void TestPersonLists::listKindsFromTheBaseList()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    const qint64 observed = registry.person(ownId(1001));
+    const qint64 left = registry.person(ownId(1002), QStringLiteral("Щукин"));
+    registry.coupon(observed, 2005, 0);
+    registry.rows.warning(left, 2, registry.coupon(left, 2006, 1), 196, 2);
+    registry.rows.warning(left, 1, Registered, 196, 1);
+    registry.rows.warning(observed, 1, Registered, 191, 4);
+    registry.build();
+    const auto list = [&](int kind, const QList<int>& errors = {}) {
+        return readListTable(*registry.database.data, personListQuery(*registry.database.data, kind, errors));
+    };
+    const auto column = [](const ListTable& table, const char* field) {
+        QStringList values;
+        for (int row = 0; row < table.rowCount(); ++row)
+            values << table.text(row, table.field(QString::fromUtf8(field)));
+        values.sort();
+        return values;
+    };
+    const ListTable all = list(1);
+    QCOMPARE(all.fields.mid(0, 8), (QStringList{"Ид лица", "Название орг-и", "Код орг-и", "Год рег", "ОКПО", "Доп ОКПО",
+                                                "Рег номер", "Фамилия"}));
+    QCOMPARE(all.fields.last(), QStringLiteral("Мин ид связанного лица"));
+    QCOMPARE(column(all, "Фамилия"), (QStringList{"Ёлкина", "Щукин"}));
+    QCOMPARE(column(all, "Статус"), (QStringList{"Выбыл", "Состоит на учёте"}));
+    QCOMPARE(column(all, "Дата рожд"), (QStringList{"17.05.1960", "17.05.1960"}));
+    QCOMPARE(column(all, "Возраст"), (QStringList{"Взрослые", "Взрослые"}));
+    QVERIFY(!column(all, "Название орг-и").first().isEmpty());
+    // Identifiers above 2^53 come back whole.
+    QCOMPARE(column(all, "Ид лица"), (QStringList{QString::number(observed), QString::number(left)}));
+
+    const ListTable observedOnly = list(2);
+    QCOMPARE(column(observedOnly, "Фамилия"), QStringList{"Ёлкина"});
+    QCOMPARE(column(observedOnly, "Макс год СИСЗ"), QStringList{"2005"});
+    QCOMPARE(column(list(7), "Фамилия"), QStringList{"Щукин"});
+    const ListTable warned = list(13, {196, 501});
+    QCOMPARE(column(warned, "Фамилия"), QStringList{"Щукин"});
+    QCOMPARE(column(warned, "Ошибок"), QStringList{"3"});
 }
 
 QTEST_GUILESS_MAIN(TestPersonLists)

@@ -40,9 +40,9 @@ private:
         QWidget* active = QApplication::activeModalWidget();
         if (m_answered && (!m_answered->isVisible() || (active && active != m_answered)))
             m_answered.clear();
-        if (m_steps.isEmpty() || !active || !active->isVisible() || active == m_answered)
+        if (m_steps.isEmpty() || !active || !active->isVisible())
             return;
-        if (m_steps.first()(active)) {
+        if (active != m_answered && m_steps.first()(active)) {
             m_steps.removeFirst();
             m_answered = active;
             m_stalled = 0;

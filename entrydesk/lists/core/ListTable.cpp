@@ -98,7 +98,17 @@ int compareValues(const QVariant& a, const QVariant& b, const QCollator& collato
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    return collator.compare(a.toString(), b.toString());
+    // Dates as the lists show them ("dd.mm.yyyy") compare by year, month and day.
+    static const QRegularExpression date(QStringLiteral(R"(^(\d\d)\.(\d\d)\.(\d{4})$)"));
+    const QString x = a.toString();
+    const QString y = b.toString();
+    const auto dx = date.match(x);
+    const auto dy = date.match(y);
+    if (dx.hasMatch() && dy.hasMatch()) {
+        const auto key = [](const QRegularExpressionMatch& m) { return m.captured(3) + m.captured(2) + m.captured(1); };
+        return QString::compare(key(dx), key(dy));
+    }
+    return collator.compare(x, y);
 }
 
 } // namespace
