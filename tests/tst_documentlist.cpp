@@ -2,16 +2,19 @@
 // warnings in the data module, and the window's buttons, keys and flows.
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/FakeCards.h"
+#include "cardfixture/ModalScript.h"
 #include "cardfixture/RegistryRows.h"
 #include "TestDatabases.h"
 
 #include "data/TdmData.h"
+#include "lists/TfSelectDataList.h"
 #include "shell/TfDocList.h"
 #include "shell/TfWarningList.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void deletingPersonAsksTwiceAndCloses();
     void warningListTotalsCountsAndOpensDocument();
     void deletionBringsWarningsUpToDate();
+    void dataListsKeyOpensTheChoice();
 };
 
 void TestDocumentList::editRights_data()
@@ -436,6 +440,26 @@ void TestDocumentList::deletionBringsWarningsUpToDate()
     QCOMPARE(rows.count(couponWarnings, person), 0);
     // The question only: no library failure was reported.
     QCOMPARE(prompter.messages, QStringList{QStringLiteral("Удалить выбранную форму КВИЛ?")});
+}
+
+void TestDocumentList::dataListsKeyOpensTheChoice()
+{
+    OpenList open;
+    open.show();
+    test::ModalScript script;
+    script.then<entry::lists::TfSelectDataList>([&](entry::lists::TfSelectDataList* choice) {
+        QVERIFY(!open.list->isVisible());
+        QVERIFY(choice->findChild<QPlainTextEdit*>(QStringLiteral("rePersData"))
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("Ёлкина-Щукина")));
+        test::pressKey(choice, Qt::Key_Escape);
+    });
+    // "К" is the same key as "R" in the Russian layout.
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, QStringLiteral("к"));
+    QApplication::sendEvent(open.dates(), &key);
+    QVERIFY(script.done());
+    QVERIFY(open.list->isVisible());
+    QVERIFY(open.prompter.messages.isEmpty());
 }
 
 QTEST_MAIN(TestDocumentList)

@@ -167,6 +167,17 @@ private slots:
         QCOMPARE(ini.value(u"Список"_s, u"Колонки"_s, u"нет"_s), u"нет"_s);
     }
 
+    void removedSectionStartsAnewAtTheEnd()
+    {
+        const QString path = writeFile(u"sections.ini"_s, u"[б) Список]\nПоле списка 1=Год\n[Другой]\nК=1\n"
+                                                          "[Б) СПИСОК]\nПоле списка 2=Код\n"_s.toUtf8());
+        IniFile ini = IniFile::load(path);
+        ini.removeSection(u"б) список"_s);
+        ini.setValue(u"б) Список"_s, u"Поле списка 1"_s, u"Код МКБ"_s);
+        ini.save(path);
+        QCOMPARE(QString::fromUtf8(readFile(path)), u"[Другой]\nК=1\n[б) Список]\nПоле списка 1=Код МКБ\n"_s);
+    }
+
     void listsSectionsAndKeys()
     {
         const QString path = writeFile(u"list.ini"_s, u"Ничей=0\n"

@@ -1,6 +1,7 @@
 // The person search windows: the criteria fields, a search through the
 // wait and results windows into the document list, the new search after
 // changed data, the walk along linked persons and the direct search.
+#include "cardfixture/ModalScript.h"
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/FakeCards.h"
 #include "cardfixture/RegistryRows.h"
@@ -29,6 +30,7 @@ using namespace tolma;
 using entry::TfDocList;
 using entry::TfLinkedPersList;
 using entry::TfSearchResults;
+using test::ModalScript;
 using test::ownId;
 
 namespace {
@@ -39,50 +41,6 @@ class RecordingLayouts final : public entry::KeyboardLayouts {
 public:
     void activate(entry::KeyboardLayout layout) override { activated << layout; }
     QList<entry::KeyboardLayout> activated;
-};
-
-/// Answers the modal windows as they come up: each step waits until a
-/// window of its type is the active modal one, then acts on it from the
-/// event loop, so the step may open further modal windows.
-class ModalScript : public QObject {
-public:
-    ModalScript()
-    {
-        connect(&m_poll, &QTimer::timeout, this, [this] { poll(); });
-        m_poll.start(1);
-    }
-
-    template <class Window>
-    ModalScript& then(std::function<void(Window*)> step)
-    {
-        m_steps << [step](QWidget* active) {
-            auto* window = qobject_cast<Window*>(active);
-            if (window)
-                QTimer::singleShot(0, window, [step, window] { step(window); });
-            return window != nullptr;
-        };
-        return *this;
-    }
-    bool done() const { return m_steps.isEmpty(); }
-
-private:
-    void poll()
-    {
-        QWidget* active = QApplication::activeModalWidget();
-        if (m_steps.isEmpty() || !active || !active->isVisible())
-            return;
-        if (m_steps.first()(active)) {
-            m_steps.removeFirst();
-            m_stalled = 0;
-        } else if (++m_stalled > 5000) {
-            // The expected window never came: close the others so the test ends and fails.
-            active->close();
-        }
-    }
-
-    QTimer m_poll;
-    QList<std::function<bool(QWidget*)>> m_steps;
-    int m_stalled = 0;
 };
 
 /// Registered persons with a registration card dated 01.02.1999 at OKPO

@@ -171,6 +171,11 @@ void IniFile::remove(const QString& section, const QString& key)
     }
 }
 
+void IniFile::removeSection(const QString& section)
+{
+    m_sections.removeIf([&](const Section& s) { return sameName(s.name, section); });
+}
+
 QStringList IniFile::sections() const
 {
     QStringList names;

@@ -37,6 +37,10 @@ public:
     /// Removes every occurrence of @p key from @p section; the section stays.
     void remove(const QString& section, const QString& key);
 
+    /// Removes every section named @p section with its lines; a later
+    /// setValue() starts it anew at the end.
+    void removeSection(const QString& section);
+
     /// Section names in file order, each once, spelled as first met.
     QStringList sections() const;
 

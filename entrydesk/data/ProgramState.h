@@ -81,6 +81,18 @@ struct ProgramState {
 
     int WarningListRecNo = 1;
     int LinkedListRecNo = 1;
+
+    /// Sort and row of the person list and of the data list when a person or
+    /// a document was last opened from them; kept until the program ends.
+    QString SavedPersonListSort;
+    int SavedPersonListRecNo = 1;
+    QString SavedDataListSort;
+    int SavedDataListRecNo = 1;
+    /// Number of the list kind shown last, 0 none.
+    int LastPersonListKind = 0;
+    int LastDataListKind = 0;
+    /// The data lists were entered from the document list.
+    bool FromDocumentListFlag = false;
     /// The dictionary the next lookup searches; set through TdmData::SetDictionaryTable.
     QString DictionaryTable;
 

@@ -1,7 +1,9 @@
 #include "shell/TfDocList.h"
 
 #include "data/TdmData.h"
+#include "lists/DataListFlow.h"
 #include "shell/DocumentCards.h"
+#include "shell/KeyboardLayouts.h"
 #include "shell/TfLinkedPersList.h"
 #include "shell/TfWarningList.h"
 
@@ -336,8 +338,11 @@ void TfDocList::tbShowPersonMatchClick()
 
 void TfDocList::tbDataListsClick()
 {
-    ui::prompter().inform(this, ui::Prompter::Icon::Information,
-                          QStringLiteral("Списки данных лица появятся в одной из следующих версий программы."));
+    hide();
+    lists::DataListFlow flow(m_data, keyboardLayouts(), [this](const DocumentKey& document) { openDocument(document); },
+                             this);
+    flow.run();
+    show();
 }
 
 bool TfDocList::keyPressed(QKeyEvent* event)
