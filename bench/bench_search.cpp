@@ -1,7 +1,9 @@
 // Times the person search on a generated registry:
 //   bench_search [persons, default 1000000] [database file | postgresql://host:port/name]
 // The database is generated when it does not exist yet and kept, so later
-// runs measure at once. Each kind of search runs for 25 different persons.
+// runs measure at once. Each kind of search runs for 25 different persons
+// (criteria without an index for 3) and is timed up to the first screen of
+// its results.
 #include "DatabaseSetup.h"
 #include "RegistryOpen.h"
 #include "Dictionaries.h"
@@ -10,9 +12,9 @@
 #include "data/SqlSession.h"
 #include "db/Database.h"
 #include "demo/DemoGenerator.h"
+#include "Timings.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
@@ -97,21 +99,47 @@ QList<Sample> samplesOf(db::Database& db, int count)
     return samples;
 }
 
-void measure(const char* title, entry::PersonSearch& search, const QList<Sample>& samples,
-             const std::function<entry::SearchCriteria(const Sample&)>& criteriaOf)
+using Criteria = std::function<entry::SearchCriteria(const Sample&)>;
+
+/// Each sample searched for; the time is the search with the first screen of
+/// the results: 30 rows and the details of the first.
+void measure(const char* title, entry::PersonSearch& search, const QList<Sample>& samples, const Criteria& criteriaOf)
 {
-    QList<double> times;
-    qsizetype found = 0;
+    bench::Timings timings;
+    qint64 found = 0;
     for (const Sample& sample : samples) {
-        QElapsedTimer timer;
-        timer.start();
-        search.SearchPersons(criteriaOf(sample));
-        times << double(timer.nsecsElapsed()) / 1e6;
-        found += search.persons().size();
+        timings.time([&] {
+            const int rows = search.SearchPersons(criteriaOf(sample));
+            for (int row = 0; row < std::min(rows, 30); ++row)
+                search.at(row);
+            if (rows > 0) {
+                search.categoriesOf(search.at(0).personId);
+                search.addressesOf(search.at(0).personId);
+            }
+            found += rows;
+        });
     }
-    std::sort(times.begin(), times.end());
-    std::printf("%-40s median %7.1f ms   max %7.1f ms   rows/search %.1f\n", title, times.at(times.size() / 2),
-                times.last(), double(found) / double(samples.size()));
+    timings.print(title, QStringLiteral("rows/search %1, peak memory %2 MB")
+                              .arg(double(found) / double(samples.size()), 0, 'f', 1)
+                              .arg(bench::peakMegabytes(), 0, 'f', 0));
+}
+
+/// The surname as an operator might type it: lower case, with ё and е swapped.
+QString typedSurname(const QString& surname)
+{
+    QString typed = surname.toLower();
+    for (QChar& c : typed)
+        c = c == QChar(u'ё') ? QChar(u'е') : c == QChar(u'е') ? QChar(u'ё') : c;
+    return typed;
+}
+
+entry::SearchCriteria byBirthDate(const Sample& s)
+{
+    entry::SearchCriteria c;
+    c.birthYear = QString::number(s.birth.year());
+    c.birthMonth = QString::number(s.birth.month());
+    c.birthDay = QString::number(s.birth.day());
+    return c;
 }
 
 } // namespace
@@ -136,23 +164,60 @@ int main(int argc, char* argv[])
             return 1;
         }
         std::printf("%s, %lld samples\n", qPrintable(target), static_cast<long long>(samples.size()));
+        // Criteria whose index serves them, each alone, on every sample.
+        measure("OKPO", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.okpo = QString::number(s.okpo);
+            return c;
+        });
+        measure("registration number", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.regNumber = QString::number(s.number);
+            return c;
+        });
+        measure("surname as typed (lower case, ё/е swapped)", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.surname = typedSurname(s.surname);
+            return c;
+        });
         measure("surname prefix (4 letters)", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
             c.surname = s.surname.left(4) + QLatin1Char('%');
             return c;
         });
-        measure("surname prefix (whole surname)", search, samples, [](const Sample& s) {
+        measure("birth date", search, samples, byBirthDate);
+        measure("birth year", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
-            c.surname = s.surname + QLatin1Char('%');
+            c.birthYear = QString::number(s.birth.year());
             return c;
         });
-        measure("surname + first name + birth date", search, samples, [](const Sample& s) {
+        measure("СНИЛС", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
+            c.snils = s.snils;
+            return c;
+        });
+        // Criteria without an index of their own: a few samples.
+        const QList<Sample> few = samples.mid(0, 3);
+        measure("first name", search, few, [](const Sample& s) {
+            entry::SearchCriteria c;
+            c.firstName = s.name;
+            return c;
+        });
+        measure("category 1", search, few, [](const Sample&) {
+            entry::SearchCriteria c;
+            c.category = QStringLiteral("1");
+            return c;
+        });
+        measure("oblast prefix БРЯН%", search, few, [](const Sample&) {
+            entry::SearchCriteria c;
+            c.oblast = QStringLiteral("БРЯН%");
+            return c;
+        });
+        // Combined.
+        measure("surname + first name + birth date", search, samples, [](const Sample& s) {
+            entry::SearchCriteria c = byBirthDate(s);
             c.surname = s.surname;
             c.firstName = s.name;
-            c.birthYear = QString::number(s.birth.year());
-            c.birthMonth = QString::number(s.birth.month());
-            c.birthDay = QString::number(s.birth.day());
             return c;
         });
         measure("OKPO + registration number", search, samples, [](const Sample& s) {
@@ -161,9 +226,10 @@ int main(int argc, char* argv[])
             c.regNumber = QString::number(s.number);
             return c;
         });
-        measure("СНИЛС", search, samples, [](const Sample& s) {
+        measure("OKPO + birth year", search, samples, [](const Sample& s) {
             entry::SearchCriteria c;
-            c.snils = s.snils;
+            c.okpo = QString::number(s.okpo);
+            c.birthYear = QString::number(s.birth.year());
             return c;
         });
     } catch (const Error& error) {

@@ -119,6 +119,21 @@ void TestPersonSearch::criteria_data()
         row("month", with(&C::birthMonth, QStringLiteral("4")), Set{Semenov});
         row("day", with(&C::birthDay, QStringLiteral("2")), Set{Dark});
         row("year pattern", with(&C::birthYear, QStringLiteral("19_1")), Set{Semenova});
+        row("year", with(&C::birthYear, QStringLiteral("1975")), Set{Dark});
+        SearchCriteria birth;
+        birth.birthYear = QStringLiteral("1961");
+        birth.birthMonth = QStringLiteral("11");
+        row("year and month", birth, Set{Semenova});
+        birth.birthDay = QStringLiteral("20");
+        row("whole birth date", birth, Set{Semenova});
+        birth.birthDay = QStringLiteral("2_");
+        row("year, month and a day pattern", birth, Set{Semenova});
+        birth.birthMonth = QStringLiteral("2");
+        birth.birthDay = QStringLiteral("30");
+        row("a day no calendar has", birth, Set{});
+        birth = with(&C::birthYear, QStringLiteral("1950"));
+        birth.birthDay = QStringLiteral("7");
+        row("year and day", birth, Set{Semenov});
         row("registration number", with(&C::regNumber, QStringLiteral("4242")), Set{Semenov});
         row("registration number pattern", with(&C::regNumber, QStringLiteral("1_")), Set{Semenova});
         row("OKPO", with(&C::okpo, QStringLiteral("12345678")), Set{Semenov, Semenova, Dark});
@@ -166,8 +181,8 @@ void TestPersonSearch::detailsAndSorting()
     QFETCH(QString, backend);
     SearchFixture fixture(backend);
     entry::PersonSearch& search = fixture.database.data->search();
-    // Two addresses for one person, three category rows for another.
-    QCOMPARE(search.SearchPersons({}), 5);
+    // Two addresses for one person, three category rows for another: one row each.
+    QCOMPARE(search.SearchPersons({}), 3);
     QCOMPARE(search.persons().size(), 3);
     QCOMPARE(search.categoriesOf(Semenova), (QList<int>{3, 5}));
     const QList<entry::FoundAddress> addresses = search.addressesOf(Semenov);

@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/StatementObserver.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -19,6 +20,18 @@ QString nextConnectionName()
         .arg(counter.fetchAndAddRelaxed(1));
 }
 
+StatementObserver& observer()
+{
+    static StatementObserver installed;
+    return installed;
+}
+
+void observe(const QString& sql, const Binds& binds)
+{
+    if (observer())
+        observer()(sql, binds);
+}
+
 void bindAll(QSqlQuery& query, const Binds& binds)
 {
     for (auto it = binds.cbegin(); it != binds.cend(); ++it)
@@ -27,6 +40,8 @@ void bindAll(QSqlQuery& query, const Binds& binds)
 
 } // namespace
 
+void setStatementObserver(StatementObserver replacement) { observer() = std::move(replacement); }
+
 Statement::Statement(QSqlQuery query, QString sql, const Database& db)
     : m_query(std::move(query)), m_sql(std::move(sql)), m_db(&db)
 {
@@ -34,6 +49,7 @@ Statement::Statement(QSqlQuery query, QString sql, const Database& db)
 
 int Statement::exec(const Binds& binds)
 {
+    observe(m_sql, binds);
     bindAll(m_query, binds);
     if (!m_query.exec())
         throw m_db->failure(m_query.lastError(), m_sql);
@@ -142,6 +158,7 @@ Statement Database::prepare(const QString& text)
 QSqlQuery Database::query(const QString& text, const Binds& binds)
 {
     const QString sql = m_dialect->adapt(text);
+    observe(sql, binds);
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     // The server engine cannot prepare utility statements (SET, LOCK, DDL),

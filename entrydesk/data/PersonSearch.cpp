@@ -2,114 +2,17 @@
 
 #include "FieldValue.h"
 #include "RegistryReaders.h"
+#include "SearchConditions.h"
 #include "SqlSession.h"
 
-#include "db/TextFunctions.h"
+#include "db/Dialect.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
 namespace tolma::entry {
 
 namespace {
-
-const QString Found = QStringLiteral("\"#PersAddr\"");
-
-/// The WHERE part of the search and its bound values. Each criterion is a
-/// LIKE pattern with "!" as escape character, so that no character the
-/// operator types but "%" and "_" has a meaning of its own on either engine.
-class Conditions {
-public:
-    explicit Conditions(const db::Dialect& dialect) : m_dialect(dialect) {}
-
-    /// column LIKE pattern; nothing for "%", which also admits NULL.
-    void like(const QString& column, const QString& pattern)
-    {
-        if (pattern == QLatin1String("%"))
-            return;
-        m_parts << column + QStringLiteral(" LIKE ") + bind(likePattern(pattern)) + QStringLiteral(" ESCAPE '!'");
-    }
-    /// A text column: equality for a pattern without wildcards, so its index serves.
-    void text(const QString& column, const QString& pattern)
-    {
-        if (literalPrefix(pattern) == pattern)
-            m_parts << column + QStringLiteral(" = ") + bind(pattern);
-        else
-            like(column, pattern);
-    }
-    /// A number column: equality for a plain number, so its index serves;
-    /// otherwise the number's digits LIKE the pattern.
-    void number(const QString& column, const QString& pattern, int width)
-    {
-        static const QRegularExpression plainNumber(QStringLiteral("^(0|[1-9][0-9]{0,8})$"));
-        if (plainNumber.match(pattern).hasMatch())
-            m_parts << column + QStringLiteral(" = ") + bind(pattern.toInt());
-        else
-            like(QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(column).arg(width), pattern);
-    }
-    /// A name compared by its search key: equal to a pattern without
-    /// wildcards, else LIKE it, a literal prefix also bounding the key's
-    /// index. Either of @p columns may match.
-    void name(const QStringList& columns, const QString& typed)
-    {
-        const QString pattern = db::caseInsensitiveKey(typed);
-        if (pattern == QLatin1String("%"))
-            return;
-        const QString prefix = literalPrefix(pattern);
-        QStringList alternatives;
-        for (const QString& column : columns) {
-            const QString key = QStringLiteral("ci(%1) COLLATE %2").arg(column, m_dialect.bytewiseCollation());
-            if (prefix == pattern) {
-                alternatives << key + QStringLiteral(" = ") + bind(pattern);
-                continue;
-            }
-            QString test = key + QStringLiteral(" LIKE ") + bind(likePattern(pattern)) + QStringLiteral(" ESCAPE '!'");
-            if (!prefix.isEmpty())
-                test = QStringLiteral("%1 >= %2 AND %1 < %3 AND ").arg(key, bind(prefix), bind(prefixEnd(prefix))) + test;
-            alternatives << test;
-        }
-        m_parts << QStringLiteral("(") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral(")");
-        if (columns.size() > 1)
-            m_parts.last() = QStringLiteral("(") + m_parts.last() + QStringLiteral(")");
-    }
-
-    /// A condition written by the program itself.
-    void add(const QString& condition) { m_parts << condition; }
-
-    QString where() const
-    {
-        return m_parts.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_parts.join(QStringLiteral(" AND "));
-    }
-    const db::Binds& binds() const { return m_binds; }
-
-private:
-    QString bind(const QVariant& value)
-    {
-        const QString key = QStringLiteral("c%1").arg(m_binds.size());
-        m_binds.insert(key, value);
-        return QLatin1Char(':') + key;
-    }
-    static QString likePattern(const QString& pattern)
-    {
-        return QString(pattern).replace(QLatin1Char('!'), QStringLiteral("!!"));
-    }
-    static QString literalPrefix(const QString& pattern)
-    {
-        const qsizetype wildcard = pattern.indexOf(QRegularExpression(QStringLiteral("[%_]")));
-        return wildcard < 0 ? pattern : pattern.left(wildcard);
-    }
-    /// The least text above every text starting with @p prefix.
-    static QString prefixEnd(QString prefix)
-    {
-        prefix.back() = QChar(prefix.back().unicode() + 1);
-        return prefix;
-    }
-
-    const db::Dialect& m_dialect;
-    QStringList m_parts;
-    db::Binds m_binds;
-};
 
 QString trimmed(const QString& text) { return text.trimmed(); }
 
@@ -118,139 +21,137 @@ std::optional<int> optionalInt(const QVariant& value)
     return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
 }
 
-/// The columns the results can be sorted by, as the rows hold them.
-std::optional<std::function<bool(const FoundPerson&, const FoundPerson&)>> lessBy(const QString& column)
+/// The default order of the results.
+const QString ByName = QStringLiteral(
+    "\"Фамилия\", \"Имя\", \"Отчество\", \"ИдЧ\", \"ИдУч\", \"О_Год\", \"О_Мес\", \"О_Ден\"");
+
+/// How a column of the results is ordered as the operator expects: texts by
+/// their characters with NULL as empty text, NULL numbers and dates first.
+std::optional<QString> orderOf(const db::Dialect& dialect, const QString& column, bool descending)
 {
-    using Row = const FoundPerson&;
-    const auto text = [](auto field) {
-        return [field](Row a, Row b) { return QString::compare(a.*field, b.*field) < 0; };
-    };
-    const auto number = [](auto field) { return [field](Row a, Row b) { return a.*field < b.*field; }; };
-    static const QMap<QString, std::function<bool(Row, Row)>> columns{
-        {QStringLiteral("Код ОКПО"), number(&FoundPerson::okpo)},
-        {QStringLiteral("Регистрационный номер"), number(&FoundPerson::regNumber)},
-        {QStringLiteral("Фамилия"), text(&FoundPerson::surname)},
-        {QStringLiteral("Прежняя фамилия"), text(&FoundPerson::previousSurname)},
-        {QStringLiteral("Имя"), text(&FoundPerson::name)},
-        {QStringLiteral("Отчество"), text(&FoundPerson::patronymic)},
-        {QStringLiteral("Дата рождения"), number(&FoundPerson::birthDate)},
-        {QStringLiteral("Код организации"), text(&FoundPerson::organisationCode)},
-        {QStringLiteral("Число_ошибок"), number(&FoundPerson::warningCount)},
-    };
-    const auto it = columns.constFind(column);
-    if (it == columns.cend())
-        return std::nullopt;
-    return *it;
+    static const QStringList texts{QStringLiteral("Фамилия"),  QStringLiteral("Прежняя фамилия"),
+                                   QStringLiteral("Имя"),      QStringLiteral("Отчество"),
+                                   QStringLiteral("Код организации")};
+    static const QStringList others{QStringLiteral("Код ОКПО"), QStringLiteral("Регистрационный номер"),
+                                    QStringLiteral("Дата рождения"), QStringLiteral("Число_ошибок")};
+    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    if (texts.contains(column))
+        return QStringLiteral("COALESCE(%1, '') COLLATE %2").arg(db::quoted(column), dialect.bytewiseCollation())
+            + direction;
+    if (others.contains(column))
+        return db::quoted(column) + direction + (descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+    return std::nullopt;
 }
 
 } // namespace
 
-void PersonSearch::dropCollected()
+SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriteria& criteria)
 {
-    m_session.db().exec(QStringLiteral("DROP TABLE IF EXISTS ") + Found);
-}
+    SearchConditions categories(dialect, QStringLiteral("k"));
+    categories.number(QStringLiteral("К.\"Идентификатор категории\""), trimmed(criteria.category), 2);
+    SearchConditions addresses(dialect, QStringLiteral("a"));
+    addresses.name({QStringLiteral("М.\"Субъект РФ или СССР\"")}, criteria.oblast.trimmed());
+    addresses.name({QStringLiteral("М.\"Населённый пункт\"")}, criteria.place.trimmed());
 
-int PersonSearch::SearchPersons(const SearchCriteria& criteria)
-{
-    m_persons.clear();
-    m_sort.clear();
-    db::Database& db = m_session.db();
-    const db::Dialect& dialect = db.dialect();
-
-    Conditions where(dialect);
+    SearchConditions where(dialect, QStringLiteral("c"));
     where.number(QStringLiteral("У.\"Код ОКПО\""), trimmed(criteria.okpo), 8);
     where.number(QStringLiteral("У.\"Регистрационный номер\""), trimmed(criteria.regNumber), 7);
     where.name({QStringLiteral("Ч.\"Фамилия\""), QStringLiteral("Ч.\"Прежняя фамилия\"")}, criteria.surname.trimmed());
     where.name({QStringLiteral("Ч.\"Имя\"")}, criteria.firstName.trimmed());
     where.name({QStringLiteral("Ч.\"Отчество\"")}, criteria.patronymic.trimmed());
-    const QString birth = QStringLiteral("Ч.\"Дата рождения\"");
-    where.number(dialect.datePart(db::DatePart::Year, birth), trimmed(criteria.birthYear), 4);
-    where.number(dialect.datePart(db::DatePart::Month, birth), trimmed(criteria.birthMonth), 2);
-    where.number(dialect.datePart(db::DatePart::Day, birth), trimmed(criteria.birthDay), 2);
-    where.number(QStringLiteral("К.\"Идентификатор категории\""), trimmed(criteria.category), 2);
+    where.birthDate(QStringLiteral("Ч.\"Дата рождения\""), trimmed(criteria.birthYear), trimmed(criteria.birthMonth),
+                    trimmed(criteria.birthDay));
     where.text(QStringLiteral("Ч.\"СНИЛС\""), trimmed(criteria.snils));
-    where.name({QStringLiteral("М.\"Субъект РФ или СССР\"")}, criteria.oblast.trimmed());
-    where.name({QStringLiteral("М.\"Населённый пункт\"")}, criteria.place.trimmed());
 
-    QString warnings = QStringLiteral("NULL");
+    QString warnings = QStringLiteral("CAST(NULL AS INTEGER)");
     if (criteria.onlyErroneous) {
         warnings = QStringLiteral("(SELECT SUM(П.\"Число ошибок\") FROM \"Предупреждение\" П "
                                   "WHERE П.\"Идентификатор человека\" = Ч.\"Идентификатор\")");
         where.add(QStringLiteral("EXISTS (SELECT 1 FROM \"Предупреждение\" П "
                                  "WHERE П.\"Идентификатор человека\" = Ч.\"Идентификатор\")"));
     }
-    const QString select = QStringLiteral(
-        "SELECT Ч.\"Идентификатор\", У.\"Идентификатор\", О.\"Дата обследования Год\", "
-        "О.\"Дата обследования Месяц\", О.\"Дата обследования День\", У.\"Код ОКПО\", У.\"Регистрационный номер\", "
-        "Ч.\"Фамилия\", Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
-        "К.\"Идентификатор категории\", "
-        "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")), %1, "
-        "М.\"Субъект РФ или СССР\", М.\"Населённый пункт\", "
-        "CASE WHEN А.\"Подтип обследования\" = 1 THEN М.\"Дата обследования Год\" ELSE 1986 END, А.\"Описание\", "
-        "А.\"Тип обследования\" * 100 + А.\"Подтип обследования\" "
-        "FROM \"Человек\" Ч "
-        "JOIN \"Обследование\" О ON Ч.\"Идентификатор\" = О.\"Идентификатор человека\" "
-        "JOIN \"Учёт\" У ON О.\"Идентификатор учёта\" = У.\"Идентификатор\" "
-        "JOIN \"Категоризация\" К ON У.\"Идентификатор\" = К.\"Идентификатор учёта\" "
-        "JOIN \"Место жительства\" М ON Ч.\"Идентификатор\" = М.\"Идентификатор человека\" "
-        "JOIN \"Источник адресной информации\" А ON М.\"Тип обследования\" = А.\"Тип обследования\" "
-        "AND М.\"Подтип обследования\" = А.\"Подтип обследования\" "
-        "LEFT JOIN \"Подчинённые организации\" Орг "
-        "ON Орг.\"Идентификатор РЦ\" = Ч.\"Идентификатор\" / 10000000000000000 "
-        "AND Орг.\"Идентификатор организации\" = (Ч.\"Идентификатор\" / 100000000000) % 1000")
-                               .arg(warnings)
-                           + where.where();
+    // A registration is found with at least one category and the person with
+    // at least one address (with its source) that match.
+    const QString addressesOfPerson = QStringLiteral(
+        "FROM \"Место жительства\" М JOIN \"Источник адресной информации\" А "
+        "ON М.\"Тип обследования\" = А.\"Тип обследования\" AND М.\"Подтип обследования\" = А.\"Подтип обследования\" ");
+    SearchStatements statements;
+    statements.found.text =
+        QStringLiteral(
+            "SELECT DISTINCT Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", "
+            "О.\"Дата обследования Год\" AS \"О_Год\", О.\"Дата обследования Месяц\" AS \"О_Мес\", "
+            "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", Ч.\"Фамилия\", "
+            "Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
+            "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")) "
+            "AS \"Код организации\", %1 AS \"Число_ошибок\" "
+            "FROM \"Человек\" Ч "
+            "JOIN \"Обследование\" О ON Ч.\"Идентификатор\" = О.\"Идентификатор человека\" "
+            "JOIN \"Учёт\" У ON О.\"Идентификатор учёта\" = У.\"Идентификатор\" "
+            "LEFT JOIN \"Подчинённые организации\" Орг "
+            "ON Орг.\"Идентификатор РЦ\" = Ч.\"Идентификатор\" / 10000000000000000 "
+            "AND Орг.\"Идентификатор организации\" = (Ч.\"Идентификатор\" / 100000000000) % 1000 "
+            "WHERE EXISTS (SELECT 1 FROM \"Категоризация\" К WHERE К.\"Идентификатор учёта\" = У.\"Идентификатор\"%2) "
+            "AND EXISTS (SELECT 1 %3WHERE М.\"Идентификатор человека\" = Ч.\"Идентификатор\"%4)%5")
+            .arg(warnings, categories.andClauses(), addressesOfPerson, addresses.andClauses(), where.andClauses());
+    statements.found.binds = where.binds();
+    statements.found.binds.insert(categories.binds());
+    statements.found.binds.insert(addresses.binds());
 
-    dropCollected();
-    const auto type = [&](db::ColumnKind kind, int width = 0) { return dialect.columnType(kind, width, 0); };
-    using K = db::ColumnKind;
-    db.exec(QStringLiteral("CREATE TEMP TABLE %1 (\"ИдЧ\" %2, \"ИдУч\" %2, \"О_Год\" %3, \"О_Мес\" %3, \"О_Ден\" %3, "
-                           "\"Код ОКПО\" %4, \"Регистрационный номер\" %4, \"Фамилия\" %5, \"Прежняя фамилия\" %5, "
-                           "\"Имя\" %5, \"Отчество\" %5, \"Дата рождения\" %6, \"Идентификатор категории\" %3, "
-                           "\"Код организации\" %7, \"Число_ошибок\" %4, \"Субъект РФ или СССР\" %5, "
-                           "\"Населённый пункт\" %5, \"М_Год\" %3, \"Описание\" %8, \"ТипПодтип\" %3)")
-                .arg(Found, type(K::Id64), type(K::SmallInt), type(K::Int), type(K::Text, 40), type(K::DateTime),
-                     type(K::Text, 2), type(K::Text, 255)));
-    const int collected = db.exec(QStringLiteral("INSERT INTO %1 ").arg(Found) + select, where.binds());
-    if (collected <= 0)
-        return 0;
-    db.exec(QStringLiteral("CREATE INDEX \"#PersAddr ИдЧ\" ON %1 (\"ИдЧ\")").arg(Found));
+    statements.categories.text =
+        QStringLiteral("SELECT DISTINCT К.\"Идентификатор категории\" FROM %1 P "
+                       "JOIN \"Категоризация\" К ON К.\"Идентификатор учёта\" = P.\"ИдУч\" "
+                       "WHERE P.\"ИдЧ\" = :person%2 ORDER BY К.\"Идентификатор категории\"")
+            .arg(FoundRows::Table, categories.andClauses());
+    statements.categories.binds = categories.binds();
+    statements.addresses.text =
+        QStringLiteral("SELECT DISTINCT М.\"Субъект РФ или СССР\", М.\"Населённый пункт\", "
+                       "CASE WHEN А.\"Подтип обследования\" = 1 THEN М.\"Дата обследования Год\" ELSE 1986 END AS \"М_Год\", "
+                       "А.\"Описание\", А.\"Тип обследования\" * 100 + А.\"Подтип обследования\" AS \"ТипПодтип\" "
+                       "FROM %1 P JOIN \"Место жительства\" М ON М.\"Идентификатор человека\" = P.\"ИдЧ\" "
+                       "JOIN \"Источник адресной информации\" А ON М.\"Тип обследования\" = А.\"Тип обследования\" "
+                       "AND М.\"Подтип обследования\" = А.\"Подтип обследования\" "
+                       "WHERE P.\"ИдЧ\" = :person%2 ORDER BY \"М_Год\", \"ТипПодтип\"")
+            .arg(FoundRows::Table, addresses.andClauses());
+    statements.addresses.binds = addresses.binds();
+    return statements;
+}
 
-    QSqlQuery rows = db.query(
-        QStringLiteral("SELECT DISTINCT \"ИдЧ\", \"ИдУч\", \"О_Год\", \"О_Мес\", \"О_Ден\", \"Код ОКПО\", "
-                       "\"Регистрационный номер\", \"Фамилия\", \"Прежняя фамилия\", \"Имя\", \"Отчество\", "
-                       "\"Дата рождения\", \"Код организации\", \"Число_ошибок\" FROM %1 "
-                       "ORDER BY \"Фамилия\", \"Имя\", \"Отчество\", \"ИдЧ\", \"ИдУч\", \"О_Год\", \"О_Мес\", \"О_Ден\"")
-            .arg(Found));
-    while (rows.next())
-        m_persons << FoundPerson{rows.value(0).toLongLong(), rows.value(1).toLongLong(), rows.value(2).toInt(),
-                                 rows.value(3).toInt(),      rows.value(4).toInt(),      optionalInt(rows.value(5)),
-                                 optionalInt(rows.value(6)), rows.value(7).toString(),   rows.value(8).toString(),
-                                 rows.value(9).toString(),   rows.value(10).toString(),  storedDate(rows.value(11)),
-                                 rows.value(12).toString(),  optionalInt(rows.value(13))};
-    return collected;
+PersonSearch::PersonSearch(SqlSession& session, RegistryReaders& readers)
+    : m_session(session), m_readers(readers), m_rows(session)
+{
+}
+
+int PersonSearch::SearchPersons(const SearchCriteria& criteria)
+{
+    m_sort.clear();
+    m_statements = searchStatements(m_session.db().dialect(), criteria);
+    return m_rows.fill(m_statements.found, ByName);
 }
 
 void PersonSearch::SortSearchResults(const QString& column)
 {
-    const auto less = lessBy(column);
-    if (!less)
-        return;
     const QString ascending = QLatin1Char('[') + column + QLatin1Char(']');
     const bool descending = m_sort == ascending;
+    const std::optional<QString> order = orderOf(m_session.db().dialect(), column, descending);
+    if (!order)
+        return;
     m_sort = descending ? ascending + QStringLiteral(" DESC") : ascending;
-    std::stable_sort(m_persons.begin(), m_persons.end(), [&](const FoundPerson& a, const FoundPerson& b) {
-        return descending ? (*less)(b, a) : (*less)(a, b);
-    });
+    if (m_rows.count() > 0)
+        m_rows.reorder(*order);
+}
+
+QSqlQuery PersonSearch::detailsOf(const db::BoundSql& statement, qint64 person)
+{
+    db::Binds binds = statement.binds;
+    binds.insert(QStringLiteral("person"), person);
+    return m_session.db().query(statement.text, binds);
 }
 
 QList<int> PersonSearch::categoriesOf(qint64 person)
 {
-    QSqlQuery rows = m_session.db().query(
-        QStringLiteral("SELECT DISTINCT \"Идентификатор категории\" FROM %1 WHERE \"ИдЧ\" = :person "
-                       "ORDER BY \"Идентификатор категории\"")
-            .arg(Found),
-        {{QStringLiteral("person"), person}});
+    if (m_rows.count() == 0)
+        return {};
+    QSqlQuery rows = detailsOf(m_statements.categories, person);
     QList<int> categories;
     while (rows.next())
         categories << rows.value(0).toInt();
@@ -259,11 +160,9 @@ QList<int> PersonSearch::categoriesOf(qint64 person)
 
 QList<FoundAddress> PersonSearch::addressesOf(qint64 person)
 {
-    QSqlQuery rows = m_session.db().query(
-        QStringLiteral("SELECT DISTINCT \"Субъект РФ или СССР\", \"Населённый пункт\", \"М_Год\", \"Описание\", "
-                       "\"ТипПодтип\" FROM %1 WHERE \"ИдЧ\" = :person ORDER BY \"М_Год\", \"ТипПодтип\"")
-            .arg(Found),
-        {{QStringLiteral("person"), person}});
+    if (m_rows.count() == 0)
+        return {};
+    QSqlQuery rows = detailsOf(m_statements.addresses, person);
     QList<FoundAddress> addresses;
     while (rows.next())
         addresses << FoundAddress{rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toInt(),

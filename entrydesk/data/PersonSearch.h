@@ -1,11 +1,18 @@
 #pragma once
 
+#include "FoundRows.h"
 #include "PersonDocuments.h"
 #include "ProgramState.h"
 
 #include <QDate>
 #include <QList>
 #include <optional>
+
+class QSqlQuery;
+
+namespace tolma::db {
+class Dialect;
+}
 
 namespace tolma::entry {
 
@@ -32,25 +39,6 @@ struct SearchCriteria {
     bool onlyErroneous = false;
 };
 
-/// One row of the results: a person with one registration record and the
-/// date of its registration document.
-struct FoundPerson {
-    qint64 personId = 0;
-    qint64 registrationId = 0;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    std::optional<int> okpo;
-    std::optional<int> regNumber;
-    QString surname;
-    QString previousSurname;
-    QString name;
-    QString patronymic;
-    QDate birthDate;
-    QString organisationCode;
-    std::optional<int> warningCount;  ///< only when searching for erroneous persons
-};
-
 /// An address of a found person and the document it comes from.
 struct FoundAddress {
     QString oblast;
@@ -60,27 +48,41 @@ struct FoundAddress {
     int typeSubtype = 0;
 };
 
+/// The statements of a search: the found rows, and the categories and
+/// addresses of one found person (:person).
+struct SearchStatements {
+    db::BoundSql found;
+    db::BoundSql categories;
+    db::BoundSql addresses;
+};
+SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriteria& criteria);
+
 /// The person search: every registration of every person matching the
 /// criteria and having an address that matches the oblast and place
-/// patterns, with the found persons' categories and addresses.
+/// patterns. The rows stay with the engine; the categories and addresses of
+/// a person are read when the person is selected.
 class PersonSearch {
 public:
-    PersonSearch(SqlSession& session, RegistryReaders& readers) : m_session(session), m_readers(readers) {}
+    PersonSearch(SqlSession& session, RegistryReaders& readers);
 
-    /// Runs the search; returns the number of address rows collected (0 when
-    /// nothing matched). The found rows stay in persons() until the next search.
+    /// Runs the search; returns the number of rows found (0 when nothing
+    /// matched). The rows stay until the next search.
     int SearchPersons(const SearchCriteria& criteria);
-    const QList<FoundPerson>& persons() const { return m_persons; }
+    int count() const { return m_rows.count(); }
+    /// The row shown at @p row (from 0); only the rows on screen are read.
+    FoundPerson at(int row) { return m_rows.at(row); }
+    /// Every found row in the order shown.
+    QList<FoundPerson> persons() { return m_rows.all(); }
 
-    /// Sorts persons() by a column of the results ("Фамилия", "Дата рождения",
+    /// Sorts the rows by a column of the results ("Фамилия", "Дата рождения",
     /// …): ascending, or descending when it was sorted ascending by it already.
     void SortSearchResults(const QString& column);
     /// The current sort: "[column]" or "[column] DESC"; empty before any.
     const QString& sort() const { return m_sort; }
 
-    /// Categories of a found person among the collected rows, ascending.
+    /// Categories of a found person that match the criteria, ascending.
     QList<int> categoriesOf(qint64 person);
-    /// Addresses of a found person among the collected rows, by year and source.
+    /// Addresses of a found person that match the criteria, by year and source.
     QList<FoundAddress> addressesOf(qint64 person);
 
     /// CurrentPerson as the found row gives it, with its categories and
@@ -93,11 +95,12 @@ public:
     bool loadFromDatabase(qint64 id, CurrentPersonRecord& person);
 
 private:
-    void dropCollected();
+    QSqlQuery detailsOf(const db::BoundSql& statement, qint64 person);
 
     SqlSession& m_session;
     RegistryReaders& m_readers;
-    QList<FoundPerson> m_persons;
+    FoundRows m_rows;
+    SearchStatements m_statements;
     QString m_sort;
 };
 

@@ -40,7 +40,7 @@ void FoundPersonsModel::reload()
 
 int FoundPersonsModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_persons.size());
+    return parent.isValid() ? 0 : m_search.count();
 }
 
 int FoundPersonsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -49,7 +49,7 @@ QVariant FoundPersonsModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    const FoundPerson& person = m_persons.at(index.row());
+    const FoundPerson person = m_search.at(index.row());
     switch (index.column()) {
     case Okpo:
         return number(person.okpo);

@@ -6,13 +6,14 @@
 
 namespace tolma::entry {
 
-/// The found persons as the results grid shows them.
+/// The found persons as the results grid shows them; the grid asks only for
+/// the rows on screen.
 class FoundPersonsModel : public QAbstractTableModel {
 public:
     enum Column { Okpo, RegNumber, Surname, PreviousSurname, Name, Patronymic, BirthDate, Organisation, Errors, ColumnCount };
 
-    explicit FoundPersonsModel(const QList<FoundPerson>& persons, QObject* parent = nullptr)
-        : QAbstractTableModel(parent), m_persons(persons)
+    explicit FoundPersonsModel(PersonSearch& search, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), m_search(search)
     {
     }
 
@@ -29,7 +30,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    const QList<FoundPerson>& m_persons;
+    PersonSearch& m_search;
 };
 
 } // namespace tolma::entry

@@ -59,7 +59,7 @@ void TfSearchResults::buildWindow()
     tools->setContentsMargins(0, 0, 0, 0);
     m_tools->setLayout(tools);
 
-    m_model = new FoundPersonsModel(m_data.search().persons(), this);
+    m_model = new FoundPersonsModel(m_data.search(), this);
     m_dbgDistinctPerson = new QTableView(this);
     m_dbgDistinctPerson->setObjectName(QStringLiteral("dbgDistinctPerson"));
     m_dbgDistinctPerson->setModel(m_model);
@@ -134,16 +134,16 @@ void TfSearchResults::sortBy(int column)
 void TfSearchResults::refreshDetails()
 {
     const int row = currentRow();
-    const QList<FoundPerson>& persons = m_data.search().persons();
-    const qint64 person = row >= 0 && row < persons.size() ? persons.at(row).personId : 0;
+    PersonSearch& search = m_data.search();
+    const qint64 person = row >= 0 && row < search.count() ? search.at(row).personId : 0;
 
-    const QList<int> categories = m_data.search().categoriesOf(person);
+    const QList<int> categories = search.categoriesOf(person);
     m_categories->setRowCount(int(categories.size()));
     for (int i = 0; i < categories.size(); ++i)
         fillRow(m_categories, i, {QString::number(categories.at(i))});
     m_categoryCount->setText(QStringLiteral("Категорий выбранного лица: %1").arg(categories.size()));
 
-    const QList<FoundAddress> addresses = m_data.search().addressesOf(person);
+    const QList<FoundAddress> addresses = search.addressesOf(person);
     m_addresses->setRowCount(int(addresses.size()));
     for (int i = 0; i < addresses.size(); ++i) {
         const FoundAddress& address = addresses.at(i);
@@ -239,7 +239,7 @@ void TfSearchResults::loadFromGrid(bool fromLinkedList)
     if (fromLinkedList)
         search.loadFromLinked(m_data.documents().linkedPersons().at(state.LinkedListRecNo - 1), state.CurrentPerson);
     else
-        search.loadFromResults(search.persons().at(currentRow()), state.CurrentPerson);
+        search.loadFromResults(search.at(currentRow()), state.CurrentPerson);
 }
 
 } // namespace tolma::entry

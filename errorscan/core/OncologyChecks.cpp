@@ -52,6 +52,16 @@ QString treatments()
                          "WHERE z.\"Тип обследования\" = 4 AND ");
 }
 
+/// Oncology-card rows of "Физ состояние" of the checked persons whose column is
+/// out of range. The person and the form stay inside each branch of the union:
+/// the aggregate around a check keeps the engine from pushing them in later.
+QString physicalStateCheck(int error, const QString& outOfRange)
+{
+    return sql::fired(QStringLiteral("f"), error)
+        + QStringLiteral("FROM \"Физ состояние\" f JOIN checked_person p ON p.id = f.\"Идентификатор человека\" "
+                         "WHERE f.\"Тип обследования\" = 4 AND f.") + outOfRange;
+}
+
 } // namespace
 
 QList<Check> oncologyChecks()
@@ -88,11 +98,9 @@ QList<Check> oncologyChecks()
         {QStringLiteral("Вид лечения"),
          sql::fired(Z, 4029) + treatments() + QStringLiteral("t.\"Идентификатор вида лечения\" NOT BETWEEN 0 AND 6")},
         {QStringLiteral("Шифр состояния и клиническая группа"),
-         QStringLiteral("SELECT %1, f.\"Тип обследования\" AS form, error FROM (SELECT f.*, 4025 AS error FROM \"Физ состояние\" f "
-                        "WHERE f.\"Идентификатор шифра состояния\" NOT BETWEEN 1 AND 7 UNION ALL SELECT f.*, 4026 AS error "
-                        "FROM \"Физ состояние\" f WHERE f.\"Клиническая группа\" NOT BETWEEN 1 AND 4) f "
-                        "JOIN checked_person p ON p.id = f.\"Идентификатор человека\" WHERE f.\"Тип обследования\" = 4")
-             .arg(sql::keyOf(QStringLiteral("f")))},
+         physicalStateCheck(4025, QStringLiteral("\"Идентификатор шифра состояния\" NOT BETWEEN 1 AND 7"))
+             + QStringLiteral(" UNION ALL ")
+             + physicalStateCheck(4026, QStringLiteral("\"Клиническая группа\" NOT BETWEEN 1 AND 4"))},
     };
 }
 

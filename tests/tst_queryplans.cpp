@@ -1,0 +1,392 @@
+// Every statement a per-person path runs (the checks after a save, the
+// document list, the cards, the search) is planned by its engine on a small
+// registry made to look large, and a plan that reads a person table whole
+// fails. The statements are seen as the program runs them.
+#include "cardfixture/CardTestSupport.h"
+#include "cardfixture/RegistryRows.h"
+#include "TestDatabases.h"
+
+#include "Dictionaries.h"
+#include "RegistrySchema.h"
+#include "WarningScanner.h"
+#include "cancercard/TfCancerCard.h"
+#include "coupon/TfCodTalon.h"
+#include "data/CancerCardReads.h"
+#include "data/CouponReads.h"
+#include "data/DeathCardReads.h"
+#include "data/RegistrationCardReads.h"
+#include "data/TdmData.h"
+#include "db/StatementObserver.h"
+#include "db/SqlText.h"
+#include "deathcard/TfDeathCard.h"
+#include "demo/DemoGenerator.h"
+#include "regcard/TfRegCard.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QtTest>
+#include <functional>
+
+using namespace tolma;
+
+namespace {
+
+/// Tables of the persons' data: reading one whole costs as much as the registry.
+QSet<QString> personTables()
+{
+    QSet<QString> tables;
+    for (const QString& table : schema::personDataTables())
+        tables << table << db::fittedName(table);
+    return tables;
+}
+
+bool readsRows(const QString& sql)
+{
+    static const QRegularExpression reading(QStringLiteral("^\\s*(SELECT|WITH|UPDATE|DELETE|INSERT\\b.*\\bSELECT\\b)"),
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::DotMatchesEverythingOption);
+    return reading.match(sql).hasMatch();
+}
+
+/// The tables a statement names, by the alias the embedded engine's plan shows.
+QMap<QString, QString> tablesByAlias(const QString& sql)
+{
+    static const QRegularExpression named(
+        QStringLiteral("\\b(?:FROM|JOIN|UPDATE|INTO)\\s+\"([^\"]+)\"(?:\\s+(?:AS\\s+)?(?!(?:ON|WHERE|JOIN|LEFT|INNER|"
+                       "GROUP|ORDER|SET|VALUES|SELECT|USING|CROSS)\\b)([^\\s,()\"]+))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, QString> tables;
+    for (auto it = named.globalMatch(sql); it.hasNext();) {
+        const auto match = it.next();
+        tables.insert(match.captured(2).isEmpty() ? match.captured(1) : match.captured(2), match.captured(1));
+    }
+    return tables;
+}
+
+/// The statement with every ":name" outside quotes replaced by its value as a
+/// literal of the engine, for EXPLAIN, which the server cannot prepare.
+QString withLiterals(const QString& sql, const db::Binds& binds, const QSqlDriver& driver)
+{
+    QString text;
+    QChar quote;
+    for (qsizetype at = 0; at < sql.size(); ++at) {
+        const QChar c = sql.at(at);
+        if (!quote.isNull()) {
+            quote = c == quote ? QChar() : quote;
+            text += c;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        qsizetype end = at + 1;
+        while (c == QLatin1Char(':') && end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')))
+            ++end;
+        const QString name = sql.mid(at + 1, end - at - 1);
+        if (c == QLatin1Char(':') && binds.contains(name) && (at == 0 || sql.at(at - 1) != QLatin1Char(':'))) {
+            const QVariant value = binds.value(name);
+            QSqlField field(QStringLiteral("v"), value.metaType());
+            field.setValue(value);
+            text += driver.formatValue(field);
+            at = end - 1;
+            continue;
+        }
+        text += c;
+    }
+    return text;
+}
+
+/// Plans each reading statement just before it runs (temporary tables exist
+/// only then) and keeps the full scans of person tables it finds.
+class PlanInspector {
+public:
+    explicit PlanInspector(db::Database& db) : m_db(db), m_personTables(personTables())
+    {
+        db::setStatementObserver([this](const QString& sql, const db::Binds& binds) { inspect(sql, binds); });
+    }
+    ~PlanInspector() { db::setStatementObserver({}); }
+
+    int planned = 0;
+    QStringList faults;
+
+private:
+    void inspect(const QString& sql, const db::Binds& binds)
+    {
+        if (!readsRows(sql))
+            return;
+        ++planned;
+        const QStringList scanned = m_db.engine() == db::Engine::Postgres ? serverScans(sql, binds) : embeddedScans(sql, binds);
+        for (const QString& table : scanned)
+            faults << QStringLiteral("%1 read whole by: %2").arg(table, sql);
+    }
+
+    QStringList embeddedScans(const QString& sql, const db::Binds& binds)
+    {
+        QSqlQuery plan(m_db.connection());
+        if (!plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            return {QStringLiteral("(no plan: %1)").arg(plan.lastError().text())};
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            plan.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!plan.exec())
+            return {QStringLiteral("(no plan: %1)").arg(plan.lastError().text())};
+        static const QRegularExpression scan(QStringLiteral("^(?:SCAN (.+?)(?: USING .*)?|SEARCH (.+?) USING AUTOMATIC .*)$"));
+        const QMap<QString, QString> aliases = tablesByAlias(sql);
+        QStringList scanned;
+        while (plan.next()) {
+            const auto match = scan.match(plan.value(3).toString());
+            const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+            const QString table = aliases.value(name, name);
+            if (match.hasMatch() && m_personTables.contains(table))
+                scanned << table;
+        }
+        return scanned;
+    }
+
+    QStringList serverScans(const QString& sql, const db::Binds& binds)
+    {
+        QSqlQuery plan(m_db.connection());
+        if (!plan.exec(QStringLiteral("EXPLAIN (FORMAT JSON) ") + withLiterals(sql, binds, *m_db.connection().driver()))
+            || !plan.next())
+            return {QStringLiteral("(no plan: %1)").arg(plan.lastError().text())};
+        QStringList scanned;
+        const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            const QString type = node.value(QStringLiteral("Node Type")).toString();
+            const bool whole = type == QLatin1String("Seq Scan")
+                || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond")));
+            const QString table = node.value(QStringLiteral("Relation Name")).toString();
+            if (whole && m_personTables.contains(table))
+                scanned << table;
+            for (const QJsonValue child : node.value(QStringLiteral("Plans")).toArray())
+                walk(child.toObject());
+        };
+        walk(QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array().first().toObject().value(QStringLiteral("Plan")).toObject());
+        return scanned;
+    }
+
+    db::Database& m_db;
+    QSet<QString> m_personTables;
+};
+
+/// A small generated registry whose engine plans as for a million persons:
+/// the embedded engine reads statistics scaled up to that size; the server
+/// is kept from whole-table reads and hash or merge joins, which only a small
+/// table makes cheap, so that a remaining whole read means no index serves it.
+struct LargeLookingRegistry {
+    test::CardDatabase database;
+    test::RegistryRows rows{*database.data};
+    test::CardPrompter prompter;
+
+    explicit LargeLookingRegistry(const QString& backend) : database(backend)
+    {
+        db::Database& db = database.data->database();
+        demo::DemoOptions options;
+        options.persons = 150;
+        options.seed = 7;
+        NoProgress quiet;
+        demo::generateDemo(db, options, quiet);
+        rows.addressSources();
+        // The registration card shows a category by its name.
+        const QString categories = QStringLiteral("Категория учёта");
+        schema::importDictionary(db, categories, QStringLiteral(TOLMA_BIN_DIR "/dictionaries/")
+                                                     + categories + QStringLiteral(".csv"), quiet);
+        pickDocuments();
+        db.exec(QStringLiteral("ANALYZE"));
+        if (db.engine() == db::Engine::Postgres) {
+            growServerTables(db);
+            for (const char* setting : {"enable_seqscan", "enable_hashjoin", "enable_mergejoin"})
+                db.exec(QStringLiteral("SET %1 = off").arg(QLatin1String(setting)));
+        } else {
+            scaleStatistics(db);
+        }
+    }
+
+    /// The server estimates a table's rows as its rows per page times its
+    /// pages, so rows per page grown to a million persons make the person
+    /// tables and their indexes look that large.
+    static void growServerTables(db::Database& db)
+    {
+        const double persons = db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Человек\"")).toDouble();
+        for (const QString& table : schema::personDataTables())
+            db.exec(QStringLiteral("UPDATE pg_class SET reltuples = GREATEST(reltuples, :persons) * :growth "
+                                   "WHERE oid = CAST(:table AS regclass) OR oid IN (SELECT indexrelid FROM pg_index "
+                                   "WHERE indrelid = CAST(:table2 AS regclass))"),
+                    {{QStringLiteral("persons"), persons}, {QStringLiteral("growth"), 1'000'000 / persons},
+                     {QStringLiteral("table"), db::quoted(db::fittedName(table))},
+                     {QStringLiteral("table2"), db::quoted(db::fittedName(table))}});
+    }
+
+    /// Row counts times the growth to a million persons; per-key averages
+    /// kept for keys that grow with the registry, grown for codes of a few
+    /// values each shared by many rows.
+    static void scaleStatistics(db::Database& db)
+    {
+        const double persons = db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Человек\"")).toDouble();
+        const double growth = 1'000'000 / persons;
+        QSqlQuery stats = db.query(QStringLiteral("SELECT tbl, idx, stat FROM sqlite_stat1"));
+        QList<std::tuple<QString, QString, QString>> scaled;
+        while (stats.next()) {
+            QStringList numbers = stats.value(2).toString().split(QLatin1Char(' '));
+            double rows = numbers.value(0).toDouble();
+            // A table the small registry left empty holds about a row per person in a large one.
+            if (rows < 1) {
+                rows = persons;
+                numbers = QStringList(numbers.size(), QStringLiteral("1"));
+            }
+            numbers[0] = QString::number(qint64(rows * growth));
+            for (qsizetype at = 1; at < numbers.size(); ++at) {
+                const double average = numbers.at(at).toDouble();
+                if (average >= 5 && rows / average <= 20)
+                    numbers[at] = QString::number(qint64(average * growth));
+            }
+            scaled.append({stats.value(0).toString(), stats.value(1).toString(), numbers.join(QLatin1Char(' '))});
+        }
+        stats.finish();
+        for (const auto& [table, index, stat] : scaled)
+            db.exec(QStringLiteral("UPDATE sqlite_stat1 SET stat = :stat WHERE tbl = :tbl AND idx IS :idx"),
+                    {{QStringLiteral("stat"), stat}, {QStringLiteral("tbl"), table}, {QStringLiteral("idx"), index}});
+        db.exec(QStringLiteral("ANALYZE sqlite_schema"));
+    }
+
+    /// The first person with a document of @p type, and the document; read
+    /// before the plans are looked at.
+    entry::DocumentKey documentOf(int type) const { return m_documents.value(type); }
+
+private:
+    void pickDocuments()
+    {
+        for (int type : {1, 2, 4, 5}) {
+            const QVariantList row = database.data
+                                         ->SelectRows(QStringLiteral(
+                                                          "SELECT \"Идентификатор человека\", \"Дата обследования Год\", "
+                                                          "\"Дата обследования Месяц\", \"Дата обследования День\" "
+                                                          "FROM \"Обследование\" WHERE \"Тип обследования\" = :type "
+                                                          "ORDER BY \"Идентификатор человека\""),
+                                                      {{QStringLiteral("type"), type}}, 4)
+                                         .value(0);
+            m_documents.insert(type, {row.value(0).toLongLong(), row.value(1).toInt(), row.value(2).toInt(),
+                                      row.value(3).toInt(), type});
+        }
+    }
+
+    QMap<int, entry::DocumentKey> m_documents;
+};
+
+using Path = std::function<void(LargeLookingRegistry&)>;
+
+/// Opens a saved card as the document list does, and saves it.
+template <class Card>
+Path openAndSave(int type)
+{
+    return [type](LargeLookingRegistry& registry) {
+        const entry::DocumentKey key = registry.documentOf(type);
+        entry::TdmData& data = *registry.database.data;
+        data.search().loadFromDatabase(key.person, data.state().CurrentPerson);
+        data.state().EditRights = {true, true, true, true};
+        Card card(data);
+        card.LoadCard(key.year, key.month, key.day, key.person);
+        QVERIFY2(card.SaveCard(), qPrintable(registry.prompter.messages.join(QLatin1Char('\n'))));
+    };
+}
+
+using Person = entry::CurrentPersonRecord;
+
+Path search(void (*fill)(entry::SearchCriteria&, const Person&))
+{
+    return [fill](LargeLookingRegistry& registry) {
+        entry::PersonSearch& search = registry.database.data->search();
+        const entry::DocumentKey key = registry.documentOf(1);
+        Person person;
+        search.loadFromDatabase(key.person, person);
+        entry::SearchCriteria criteria;
+        fill(criteria, person);
+        QVERIFY(search.SearchPersons(criteria) > 0);
+        search.categoriesOf(key.person);
+        search.addressesOf(key.person);
+    };
+}
+
+void byBirthDate(entry::SearchCriteria& c, const Person& p)
+{
+    c.birthYear = QString::number(p.birthDate.year());
+    c.birthMonth = QString::number(p.birthDate.month());
+    c.birthDay = QString::number(p.birthDate.day());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Path)
+
+class TestQueryPlans : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void noWholeReads_data();
+    void noWholeReads();
+};
+
+void TestQueryPlans::noWholeReads_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<Path>("path");
+    const QList<std::pair<const char*, Path>> paths{
+        {"check of a person after a save",
+         [](LargeLookingRegistry& r) {
+             errorscan::WarningScanner(r.database.data->database()).scanPersons({r.documentOf(4).person, r.documentOf(5).person});
+         }},
+        {"document list",
+         [](LargeLookingRegistry& r) {
+             entry::PersonDocuments& documents = r.database.data->documents();
+             const qint64 person = r.documentOf(2).person;
+             documents.EditRights(person);
+             for (int type : {1, 2, 4, 5})
+                 documents.ListDocumentDates(person, type);
+             if (documents.FillLinkedPersons(person))
+                 documents.ShowLinkedPersons();
+             documents.BuildPersonWarnings(person);
+         }},
+        {"registration card", openAndSave<entry::TfRegCard>(1)},
+        {"coupon", openAndSave<entry::TfCodTalon>(2)},
+        {"oncology card", openAndSave<entry::TfCancerCard>(4)},
+        {"death-cause card", openAndSave<entry::TfDeathCard>(5)},
+        {"deletion of a coupon", [](LargeLookingRegistry& r) { r.database.data->documents().DeleteDocument(r.documentOf(2)); }},
+        {"search by OKPO", search([](entry::SearchCriteria& c, const Person& p) { c.okpo = QString::number(*p.okpo); })},
+        {"search by registration number",
+         search([](entry::SearchCriteria& c, const Person& p) { c.regNumber = QString::number(*p.registrationNumber); })},
+        {"search by surname", search([](entry::SearchCriteria& c, const Person& p) { c.surname = p.surname.toLower(); })},
+        {"search by surname prefix",
+         search([](entry::SearchCriteria& c, const Person& p) { c.surname = p.surname.left(3) + QLatin1Char('%'); })},
+        {"search by birth date", search(byBirthDate)},
+        {"search by birth year",
+         search([](entry::SearchCriteria& c, const Person& p) { c.birthYear = QString::number(p.birthDate.year()); })},
+        {"search by everything",
+         search([](entry::SearchCriteria& c, const Person& p) {
+             byBirthDate(c, p);
+             c.surname = p.surname;
+             c.firstName = p.name;
+             c.okpo = QString::number(*p.okpo);
+             c.regNumber = QString::number(*p.registrationNumber);
+         })},
+    };
+    for (const QString& backend : test::backendNames())
+        for (const auto& [name, path] : paths)
+            QTest::addRow("%s %s", qPrintable(backend), name) << backend << path;
+}
+
+void TestQueryPlans::noWholeReads()
+{
+    QFETCH(QString, backend);
+    QFETCH(Path, path);
+    LargeLookingRegistry registry(backend);
+    PlanInspector inspector(registry.database.data->database());
+    path(registry);
+    QVERIFY(inspector.planned > 0);
+    inspector.faults.removeDuplicates();
+    QVERIFY2(inspector.faults.isEmpty(), qPrintable(inspector.faults.join(QStringLiteral("\n"))));
+}
+
+QTEST_MAIN(TestQueryPlans)
+#include "tst_queryplans.moc"
