@@ -10,5 +10,8 @@ int runInit(const QStringList& arguments);
 int runDict(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 int runCheck(const QStringList& arguments);
+int runCopy(const QStringList& arguments);
+int runBackup(const QStringList& arguments);
+int runRestore(const QStringList& arguments);
 
 } // namespace tolma::cli

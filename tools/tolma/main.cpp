@@ -16,6 +16,9 @@ void printUsage()
                "  demo                 заполнить базу демонстрационными данными\n"
                "  dict import Т ФАЙЛ   загрузить справочник Т из файла CSV\n"
                "  check [--person ID]  проверить данные лиц и записать предупреждения\n"
+               "  copy make ФАЙЛ.zip   сформировать копию данных для вышестоящего уровня\n"
+               "  backup ПАПКА|ФАЙЛ.zip  создать резервную копию базы данных\n"
+               "  restore ФАЙЛ.zip [--yes]  восстановить базу данных из резервной копии\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -32,6 +35,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("dict"), tolma::cli::runDict},
         {QStringLiteral("demo"), tolma::cli::runDemo},
         {QStringLiteral("check"), tolma::cli::runCheck},
+        {QStringLiteral("copy"), tolma::cli::runCopy},
+        {QStringLiteral("backup"), tolma::cli::runBackup},
+        {QStringLiteral("restore"), tolma::cli::runRestore},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {
