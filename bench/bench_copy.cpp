@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
