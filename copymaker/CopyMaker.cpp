@@ -1,4 +1,4 @@
-#include "TfMain.h"
+#include "ui/TfMain.h"
 
 #include "config/ConnectionString.h"
 #include "core/Error.h"

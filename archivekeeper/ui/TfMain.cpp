@@ -69,6 +69,8 @@ TfMain::TfMain(db::ConnectionParams target, QString programDir, QWidget* parent)
     auto* groupLayout = new QHBoxLayout(group);
     groupLayout->addWidget(m_backup);
     groupLayout->addWidget(m_restore);
+    m_backup->setObjectName(QStringLiteral("rbBackup"));
+    m_restore->setObjectName(QStringLiteral("rbRestore"));
     m_backup->setChecked(true);
     m_fileName->setObjectName(QStringLiteral("leFileName"));
     m_run->setObjectName(QStringLiteral("bbAction"));
