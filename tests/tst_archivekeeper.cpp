@@ -87,6 +87,7 @@ private slots:
         NoProgress progress;
         archivekeeper::makeBackup(params, archive, progress);
         QCOMPARE(archiveEntries(archive), QStringList{QStringLiteral("TOLMA_DST.mdf")});
+        QCOMPARE(QFile::permissions(archive), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         QCOMPARE(hiddenEntries(QFileInfo(archive).path()), QStringList());
 
         live->exec(QStringLiteral("DELETE FROM \"Человек\" WHERE \"Идентификатор\" = (SELECT MIN(\"Идентификатор\") FROM \"Человек\")"));

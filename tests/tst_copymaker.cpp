@@ -96,6 +96,7 @@ private slots:
         QCOMPARE(observer.stages.at(2), QStringLiteral("Копирование таблицы [Человек]"));
         QCOMPARE(folderEntries(out.path()), QStringList{QStringLiteral("Копия ёлки.zip")});
         QCOMPARE(archiveEntries(archive), QStringList{QStringLiteral("TOLMA_Copy.mdf")});
+        QCOMPARE(QFile::permissions(archive), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 
         QTemporaryDir unpacked;
         auto copy = unpackCopy(archive, QString(), unpacked.path());

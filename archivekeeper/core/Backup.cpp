@@ -6,9 +6,11 @@
 #include "RegistryOpen.h"
 #include "archive/ZipArchive.h"
 #include "core/Error.h"
+#include "core/FileAccess.h"
 #include "db/DatabaseImage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -39,6 +41,13 @@ void packBackup(db::Database& live, const QString& archivePath, Progress& progre
     db::DatabaseImage image(folder.filePath(QString::fromLatin1(BackupFileName)));
     writeImage(live, image, progress);
     packArchive(archivePath, {image.file()}, QString(), progress);
+    // The whole registry: for the owner's eyes only, as the database is.
+    try {
+        FileAccess().restrictFile(archivePath);
+    } catch (...) {
+        QFile::remove(archivePath);
+        throw;
+    }
 }
 
 /// Where a restore unpacks: beside the database file on the embedded

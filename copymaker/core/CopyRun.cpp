@@ -6,6 +6,7 @@
 #include "RegistryOpen.h"
 #include "archive/ZipArchive.h"
 #include "core/Error.h"
+#include "core/FileAccess.h"
 #include "db/DatabaseImage.h"
 
 #include <QDir>
@@ -140,6 +141,8 @@ private:
             PackingProgress packing(m_observer);
             packArchive(m_request.archivePath, {m_image->file()}, m_request.password, packing);
             m_archiveWritten = true;
+            // The persons' data are for the owner's eyes only, as the database is.
+            FileAccess().restrictFile(m_request.archivePath);
         } catch (const Error& error) {
             m_observer.error(QStringLiteral("ОШИБКА ПРИ АРХИВИРОВАНИИ БАЗЫ ДАННЫХ\n") + failureText(error));
             return CopyOutcome::Failed;
