@@ -4,50 +4,23 @@
 
 #include "core/Error.h"
 #include "ui/LibraryLaunch.h"
+#include "ui/HeaderPanel.h"
 #include "ui/Prompter.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace tolma::archivekeeper {
 
 namespace {
-
-QString documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QApplication::applicationDirPath();
-}
-
-QWidget* topPanel(QWidget* parent)
-{
-    auto* panel = new QWidget(parent);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    auto* layout = new QVBoxLayout(panel);
-    for (const QString& text :
-         {QStringLiteral("Выберите необходимое действие (резервное копирование или восстановление), укажите полное "
-                         "(включая путь) имя файла ZIP резервной копии базы данных."),
-          QStringLiteral("Чтобы выполнить выбранное действие, нажмите кнопку \"Выполнить\".")}) {
-        auto* label = new QLabel(text, panel);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-    return panel;
-}
 
 const QString RestoreQuestion = QStringLiteral(
     "ВНИМАНИЕ!\nВсе сведения в базе данных будут заменены сведениями\nиз выбранной резервной копии. Продолжить?");
@@ -90,7 +63,10 @@ TfMain::TfMain(db::ConnectionParams target, QString programDir, QWidget* parent)
     buttons->addWidget(m_run);
     buttons->addWidget(exit);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(topPanel(this));
+    layout->addWidget(ui::headerPanel(
+        this, {QStringLiteral("Выберите необходимое действие (резервное копирование или восстановление), укажите "
+                              "полное (включая путь) имя файла ZIP резервной копии базы данных."),
+               QStringLiteral("Чтобы выполнить выбранное действие, нажмите кнопку \"Выполнить\".")}));
     layout->addWidget(group);
     layout->addLayout(form);
     layout->addLayout(buttons);
@@ -113,7 +89,7 @@ Action TfMain::action() const
 void TfMain::rgActionClick()
 {
     if (action() == Action::Backup) {
-        m_fileName->setText(proposedBackupName(documentsFolder(), QDateTime::currentDateTime()));
+        m_fileName->setText(proposedBackupName(ui::documentsFolder(), QDateTime::currentDateTime()));
         // The date-and-time folder of the proposal does not exist yet.
         m_run->setEnabled(true);
     } else {

@@ -4,52 +4,21 @@
 #include "CopyRun.h"
 #include "TfProgress.h"
 
+#include "ui/HeaderPanel.h"
 #include "ui/Prompter.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace tolma::copymaker {
-
-namespace {
-
-QString documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QApplication::applicationDirPath();
-}
-
-QWidget* topPanel(QWidget* parent)
-{
-    auto* panel = new QWidget(parent);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(palette);
-    auto* layout = new QVBoxLayout(panel);
-    for (const QString& text :
-         {QStringLiteral("Укажите полное (включая путь) имя файла ZIP для сохранения копии данных для вышестоящего "
-                         "уровня ведения регистра."),
-          QStringLiteral("Чтобы сформировать копию данных, нажмите кнопку \"Копия\".")}) {
-        auto* label = new QLabel(text, panel);
-        label->setWordWrap(true);
-        layout->addWidget(label);
-    }
-    return panel;
-}
-
-} // namespace
 
 void revealInFileManager(const QString& archivePath)
 {
@@ -88,7 +57,10 @@ TfMain::TfMain(db::ConnectionParams source, const QString& prefix, bool withPass
     buttons->addWidget(m_dump);
     buttons->addWidget(exit);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(topPanel(this));
+    layout->addWidget(ui::headerPanel(
+        this, {QStringLiteral("Укажите полное (включая путь) имя файла ZIP для сохранения копии данных для "
+                              "вышестоящего уровня ведения регистра."),
+               QStringLiteral("Чтобы сформировать копию данных, нажмите кнопку \"Копия\".")}));
     layout->addLayout(form);
     layout->addLayout(buttons);
     setMinimumWidth(520);
@@ -97,7 +69,7 @@ TfMain::TfMain(db::ConnectionParams source, const QString& prefix, bool withPass
     connect(choose, &QPushButton::clicked, this, &TfMain::bbSaveFileClick);
     connect(m_dump, &QPushButton::clicked, this, &TfMain::bbDumpClick);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    m_fileName->setText(proposedCopyName(documentsFolder(), prefix, QDate::currentDate()));
+    m_fileName->setText(proposedCopyName(ui::documentsFolder(), prefix, QDate::currentDate()));
 }
 
 void TfMain::leFileNameChange()
