@@ -93,6 +93,14 @@ void FileAccess::restrict(int descriptor, const QString& path) const
         throw Error(QStringLiteral("Не удалось ограничить доступ к файлу «%1».").arg(path), systemText(errno));
 }
 
+void FileAccess::restrictFile(const QString& path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Не удалось ограничить доступ к файлу «%1».").arg(path), file.errorString());
+    restrict(file.handle(), path);
+}
+
 void FileAccess::createFolder(const QString& path) const
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();

@@ -21,6 +21,8 @@ struct FileAccess {
     void createFile(const QString& path) const;
     /// Gives an open file the same rights; @p path only names it in messages.
     void restrict(int descriptor, const QString& path) const;
+    /// The same for a file made by other code (an archive).
+    void restrictFile(const QString& path) const;
     /// Creates the folder and the missing folders above it; the ones created
     /// are open to the owner (and the group) only.
     void createFolder(const QString& path) const;

@@ -223,6 +223,12 @@ void Database::begin()
     m_inTransaction = true;
 }
 
+void Database::beginSnapshot()
+{
+    execControl(m_dialect->snapshotBeginSql());
+    m_inTransaction = true;
+}
+
 void Database::commit()
 {
     execControl(QStringLiteral("COMMIT"));

@@ -65,6 +65,9 @@ public:
     void execBatch(const QString& sql) { m_dialect->execBatch(*this, m_dialect->adapt(sql)); }
 
     void begin();
+    /// Starts a transaction that sees one state of the database throughout
+    /// and does not block writers; ended by commit() or rollback().
+    void beginSnapshot();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }

@@ -90,6 +90,9 @@ public:
 
     /// Starts a transaction that may write.
     virtual QString beginSql() const = 0;
+    /// Starts a transaction that reads one consistent state of the database
+    /// and keeps no writer waiting.
+    virtual QString snapshotBeginSql() const = 0;
     /// Keeps other writers of the table out until the transaction ends.
     virtual void lockForAllocation(Database& db, const QString& table) const = 0;
 

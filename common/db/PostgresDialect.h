@@ -28,6 +28,10 @@ public:
     }
     QStringList functionDefinitions() const override;
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    QString snapshotBeginSql() const override
+    {
+        return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    }
     void lockForAllocation(Database& db, const QString& table) const override;
     QStringList tables(Database& db) const override;
     QStringList columns(Database& db, const QString& table) const override;

@@ -25,12 +25,6 @@ constexpr int BusyTimeoutMs = 600000;
 // far more pages than the default 2 MB holds.
 constexpr int PageCacheKiB = 65536;
 
-sqlite3* handleOf(Database& db)
-{
-    const QVariant handle = db.connection().driver()->handle();
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 /// The system's reason why @p path fails the access check, or an empty text when it passes.
 QString refusal(const QString& path, int mode)
 {
@@ -40,6 +34,12 @@ QString refusal(const QString& path, int mode)
 }
 
 } // namespace
+
+sqlite3* sqliteHandle(Database& db)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
 
 void SqliteDialect::configure(QSqlDatabase& connection, const ConnectionParams& params) const
 {
@@ -79,7 +79,7 @@ void SqliteDialect::createTarget(const ConnectionParams& params, const FileAcces
 
 void SqliteDialect::prepareConnection(Database& db) const
 {
-    registerTextFunctions(handleOf(db));
+    registerTextFunctions(sqliteHandle(db));
     db.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     db.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(PageCacheKiB));
     // Work tables and search results are small and private to the connection.
@@ -90,7 +90,7 @@ void SqliteDialect::verifyAccess(Database& db) const
 {
     // The first read of the file: a damaged one or one that is no database fails here.
     db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    if (sqlite3_db_readonly(handleOf(db), "main") == 1)
+    if (sqlite3_db_readonly(sqliteHandle(db), "main") == 1)
         throw DbError(QStringLiteral("attempt to write a readonly database"), QString(), QString(),
                       AccessFailure::ReadOnly);
 }
@@ -196,7 +196,7 @@ void SqliteDialect::execBatch(Database& db, const QString& sql) const
 {
     // The driver's prepare() would run only the first statement of the batch.
     char* message = nullptr;
-    const int result = sqlite3_exec(handleOf(db), sql.toUtf8().constData(), nullptr, nullptr, &message);
+    const int result = sqlite3_exec(sqliteHandle(db), sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (result != SQLITE_OK) {
         const QString text = QString::fromUtf8(message);
         sqlite3_free(message);

@@ -2,7 +2,12 @@
 
 #include "db/Dialect.h"
 
+struct sqlite3;
+
 namespace tolma::db {
+
+/// The engine's own handle of a connection to the embedded engine.
+sqlite3* sqliteHandle(Database& db);
 
 /// The embedded engine: one file per database, WAL, foreign keys on.
 class SqliteDialect final : public Dialect {
@@ -25,6 +30,8 @@ public:
     QString emptyTableSql(const QString& table) const override { return QStringLiteral("DELETE FROM ") + quoted(table); }
     QStringList functionDefinitions() const override { return {}; }
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    // Deferred: the snapshot starts with the first read and takes no write lock.
+    QString snapshotBeginSql() const override { return QStringLiteral("BEGIN"); }
     void lockForAllocation(Database& db, const QString& table) const override;
     QStringList tables(Database& db) const override;
     QStringList columns(Database& db, const QString& table) const override;

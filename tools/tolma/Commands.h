@@ -14,5 +14,8 @@ int runLink(const QStringList& arguments);
 /// Needs a QApplication: the printout is filled by the document's own card.
 int runPrint(const QStringList& arguments);
 int runForm15(const QStringList& arguments);
+int runCopy(const QStringList& arguments);
+int runBackup(const QStringList& arguments);
+int runRestore(const QStringList& arguments);
 
 } // namespace tolma::cli

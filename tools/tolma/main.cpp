@@ -22,6 +22,9 @@ void printUsage()
                "  link                 связать идентификационные данные лиц\n"
                "  print ... ФАЙЛ       записать печатную форму документа в PDF\n"
                "  form15 --pdf ФАЙЛ    подготовить форму № 15 (и таблицу МЕДСТАТ: --dbf ФАЙЛ)\n"
+               "  copy make ФАЙЛ.zip   сформировать копию данных для вышестоящего уровня\n"
+               "  backup ПАПКА|ФАЙЛ.zip  создать резервную копию базы данных\n"
+               "  restore ФАЙЛ.zip [--yes]  восстановить базу данных из резервной копии\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -57,6 +60,9 @@ int main(int argc, char* argv[])
         {QStringLiteral("link"), tolma::cli::runLink},
         {QStringLiteral("print"), tolma::cli::runPrint},
         {QStringLiteral("form15"), tolma::cli::runForm15},
+        {QStringLiteral("copy"), tolma::cli::runCopy},
+        {QStringLiteral("backup"), tolma::cli::runBackup},
+        {QStringLiteral("restore"), tolma::cli::runRestore},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {
