@@ -11,6 +11,7 @@ int runDict(const QStringList& arguments);
 int runDemo(const QStringList& arguments);
 int runCheck(const QStringList& arguments);
 int runCopy(const QStringList& arguments);
+int runCopyLoad(const QStringList& arguments);
 int runBackup(const QStringList& arguments);
 int runRestore(const QStringList& arguments);
 
