@@ -78,12 +78,12 @@ QString PersonRange::condition(const QString& column)
 
 QString ownerColumn(const QString& table)
 {
-    if (table == QLatin1String("Категоризация"))
+    if (table == QStringLiteral("Категоризация"))
         return QStringLiteral("\"Идентификатор учёта\"");
-    if (table == QLatin1String("Осмотр"))
+    if (table == QStringLiteral("Осмотр"))
         return QStringLiteral("\"Идентификатор МО\"");
-    if (table == QLatin1String("Лечение") || table == QLatin1String("Лечение опухоли")
-        || table == QLatin1String("Клиника опухоли"))
+    if (table == QStringLiteral("Лечение") || table == QStringLiteral("Лечение опухоли")
+        || table == QStringLiteral("Клиника опухоли"))
         return QStringLiteral("\"Идентификатор заболевания\"");
     if (schema::findTable(table)->columnNames().contains(QStringLiteral("Идентификатор человека")))
         return Person;
@@ -196,8 +196,8 @@ void Replacement::loadRows(const std::function<void()>& idle)
 {
     inStep(QStringLiteral("ОШИБКА ПРИ ВЫПОЛНЕНИИ ЗАГРУЗКИ ДАННЫХ"), [&] {
         for (const QString& table : schema::personDataTables()) {
-            const bool upperForm = (table == Oncology || table == QLatin1String("Лечение опухоли")
-                                    || table == QLatin1String("Клиника опухоли"))
+            const bool upperForm = (table == Oncology || table == QStringLiteral("Лечение опухоли")
+                                    || table == QStringLiteral("Клиника опухоли"))
                     ? !m_sender.editsOncology()
                     : table == Death && !m_sender.editsDeath();
             if (upperForm)
@@ -220,7 +220,7 @@ void Replacement::loadRows(const std::function<void()>& idle)
 
 void Replacement::insertFromCopy(const QString& table, const QString& condition)
 {
-    const bool ownRow = table == QLatin1String("Собственные данные");
+    const bool ownRow = table == QStringLiteral("Собственные данные");
     const QString target = ownRow ? QStringLiteral("Подчинённые организации") : table;
     if (!m_attached) {
         transferRows(table, condition);
@@ -234,7 +234,7 @@ void Replacement::insertFromCopy(const QString& table, const QString& condition)
 
 void Replacement::transferRows(const QString& table, const QString& condition)
 {
-    const bool ownRow = table == QLatin1String("Собственные данные");
+    const bool ownRow = table == QStringLiteral("Собственные данные");
     const QString target = ownRow ? QStringLiteral("Подчинённые организации") : table;
     const QStringList columns = schema::findTable(target)->columnNames();
     const QString list = columnList(target);
