@@ -174,6 +174,17 @@ private slots:
         QVERIFY(unknown.contains(QStringLiteral("Редактирование СОЗ: 1 - Отсутствует.")));
     }
 
+    // The embedded engine reads an unknown double-quoted name as text, so a
+    // wrong owner column would silently compare a string.
+    void ownerColumnsExist()
+    {
+        for (const QString& table : schema::personDataTables()) {
+            const QString column = copyintake::ownerColumn(table);
+            QVERIFY2(schema::findTable(table)->columnNames().contains(column.mid(1, column.size() - 2)), qPrintable(table));
+        }
+        QCOMPARE(copyintake::ownerColumn(QStringLiteral("Клиника опухоли")), QStringLiteral("\"Идентификатор заболевания\""));
+    }
+
     // The copy made at the organisation, loaded at the segment, is the
     // organisation's data there; loading it again replaces, never doubles.
     void roundTrip_data() { test::addBackendData(); }
