@@ -15,6 +15,7 @@ int runLink(const QStringList& arguments);
 int runPrint(const QStringList& arguments);
 int runForm15(const QStringList& arguments);
 int runCopy(const QStringList& arguments);
+int runCopyLoad(const QStringList& arguments);
 int runBackup(const QStringList& arguments);
 int runRestore(const QStringList& arguments);
 

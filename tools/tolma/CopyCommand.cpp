@@ -22,6 +22,8 @@ public:
 
 int runCopy(const QStringList& arguments)
 {
+    if (arguments.value(1) == QLatin1String("load"))
+        return runCopyLoad(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "copy make ФАЙЛ.zip: формирует копию данных для вышестоящего уровня в архиве ZIP. Пароль на архив "
