@@ -213,12 +213,6 @@ void CardGrid::postQuietly()
     }
 }
 
-void CardGrid::postTypedRow()
-{
-    postQuietly();
-    Q_EMIT left();
-}
-
 void CardGrid::enter()
 {
     // An empty grid offers a row to type into; left untouched, it goes again.
