@@ -8,6 +8,7 @@
 #include "report/ui/ReportPreview.h"
 #include "report/ui/ReportPrinter.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tolma::report;
 using namespace Qt::StringLiterals;
@@ -39,6 +41,14 @@ Document threeSheets()
         rows.append({i == 3 || i == 90 ? u"Ёлкин Пётр %1"_s.arg(i) : u"Сидоров Иван %1"_s.arg(i)});
     report.setRows(u"rows"_s, rows);
     return layoutReport(report);
+}
+
+QString pdfInfo(const QString& path)
+{
+    QProcess process;
+    process.start(u"pdfinfo"_s, {path});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QString pdfText(const QString& path)
@@ -190,6 +200,53 @@ private slots:
         QVERIFY(text.contains(u"Ёлкин Пётр 3"_s));
         QVERIFY(text.contains(u"Стр. 3 из 3"_s));
         QCOMPARE(text.count(u'\f'), 2);
+    }
+
+    void printingGoesOnTheSetUpPaper_data()
+    {
+        QTest::addColumn<PrintPaper>("paper");
+        QTest::addColumn<QString>("pageSize");
+        // The sheets are A4; the printer is set up for A5 landscape with 10 mm margins.
+        QTest::newRow("each sheet its own paper") << PrintPaper::OfSheet << u"595 x 842 pts (A4)"_s;
+        QTest::newRow("the set-up paper, the sheet shrunk") << PrintPaper::OfPrinter << u"595 x 420 pts"_s;
+    }
+
+    void printingGoesOnTheSetUpPaper()
+    {
+        QFETCH(PrintPaper, paper);
+        QFETCH(QString, pageSize);
+        if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+            QSKIP("pdfinfo (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(u"ёлкины.pdf"_s));
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A5), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10),
+                                          QPageLayout::Millimeter));
+        tolma::NoProgress progress;
+        printDocument(threeSheets(), printer, progress, paper);
+        const QString info = pdfInfo(printer.outputFileName());
+        QVERIFY2(info.contains(u"Pages:           3"_s), qPrintable(info));
+        QVERIFY2(info.contains(u"Page size:       "_s + pageSize), qPrintable(info));
+        const QString text = pdfText(printer.outputFileName());
+        QVERIFY(text.contains(u"Титульный лист"_s));
+        QVERIFY(text.contains(u"Ёлкин Пётр 90"_s));
+        QVERIFY(text.contains(u"Стр. 3 из 3"_s));
+    }
+
+    void pageSetupIsOfferedByKey()
+    {
+        ReportPreview& preview = open();
+        QString shown;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            shown = dialog ? dialog->metaObject()->className() : QString();
+            if (dialog)
+                dialog->close();
+        });
+        press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY2(shown.contains(u"PageSetupDialog"_s), qPrintable(shown));
+        QVERIFY(preview.isVisible());
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
@@ -79,6 +80,8 @@ ReportPreview::ReportPreview(Document document, QWidget* parent)
     m_scroll->setFocus();
 }
 
+ReportPreview::~ReportPreview() = default;
+
 QAction* ReportPreview::addToolAction(const char* objectName, const QString& caption)
 {
     m_bar->addSeparator();
@@ -93,6 +96,8 @@ void ReportPreview::buildTools(QLayout& layout)
     layout.addWidget(bar);
     connect(addTool(*bar, "actPrint", u"Печать"_s, {QKeySequence(u"Ctrl+P"_s)}), &QAction::triggered, this,
             &ReportPreview::print);
+    connect(addTool(*bar, "actPageSetup", u"Параметры страницы"_s, {QKeySequence(u"Ctrl+Shift+P"_s)}),
+            &QAction::triggered, this, &ReportPreview::setUpPage);
     connect(addTool(*bar, "actExport", u"Экспорт"_s, {QKeySequence(u"Ctrl+S"_s)}), &QAction::triggered, this,
             &ReportPreview::exportTo);
     bar->addSeparator();
@@ -252,17 +257,33 @@ void ReportPreview::exportTo()
     }
 }
 
+QPrinter& ReportPreview::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(m_document.title);
+        if (!m_document.pages.isEmpty())
+            m_printer->setPageSize(QPageSize(m_document.pages.first().size, QPageSize::Millimeter));
+    }
+    return *m_printer;
+}
+
+void ReportPreview::setUpPage()
+{
+    QPageSetupDialog dialog(&printer(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_pageSetUp = true;
+}
+
 void ReportPreview::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_document.title);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer(), this);
     dialog.setMinMax(1, int(m_document.pages.size()));
     if (dialog.exec() != QDialog::Accepted)
         return;
     ProgressWindow progress(this);
     try {
-        printDocument(m_document, printer, progress);
+        printDocument(m_document, printer(), progress, m_pageSetUp ? PrintPaper::OfPrinter : PrintPaper::OfSheet);
     } catch (const Cancelled&) {
         m_status->setText(u"Печать прервана."_s);
     } catch (const Error& error) {

@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QComboBox;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -19,9 +21,9 @@ namespace tolma::report {
 class PageView;
 
 /// The preview of a laid-out printout: one sheet at a time, page navigation,
-/// zoom (100 % is the paper's true size), find, print through the system's
-/// print dialog, export to PDF, HTML, RTF, XLSX, CSV or plain text. Everything has a key:
-/// Ctrl+P print, Ctrl+S export, PgUp/PgDn and Ctrl+Home/Ctrl+End sheets,
+/// zoom (100 % is the paper's true size), find, page setup, print through the
+/// system's print dialog, export to PDF, HTML, RTF, XLSX, CSV or plain text.
+/// Everything has a key: Ctrl+P print, Ctrl+Shift+P page setup, Ctrl+S export, PgUp/PgDn and Ctrl+Home/Ctrl+End sheets,
 /// Ctrl++/Ctrl+-/Ctrl+0 zoom, Ctrl+F find with Enter or F3 for the next
 /// match, Escape closes.
 class ReportPreview : public QDialog {
@@ -32,6 +34,7 @@ public:
     using FileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
 
     explicit ReportPreview(Document document, QWidget* parent = nullptr);
+    ~ReportPreview() override;
 
     const Document& document() const { return m_document; }
     int currentPage() const { return m_page; }
@@ -51,6 +54,8 @@ private:
     void findNext();
     void exportTo();
     void print();
+    void setUpPage();
+    QPrinter& printer();
     void stepZoom(int direction);
     void applyZoomChoice();
 
@@ -59,6 +64,9 @@ private:
     int m_page = 0;
     TextPosition m_found;
     FileChooser m_chooseFile;
+    /// Kept between prints, so that the page setup and the printer chosen hold.
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_pageSetUp = false;
     PageView* m_view = nullptr;
     QScrollArea* m_scroll = nullptr;
     QSpinBox* m_pageBox = nullptr;
