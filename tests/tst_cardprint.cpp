@@ -464,6 +464,11 @@ private Q_SLOTS:
         QVERIFY(open.card->isModified());
         const QString status = open.card->statusText(1);
 
+        // A cause row typed last, its code still in the open cell when printing.
+        input::startNewRow(open.grid("dbgDiags4"));
+        input::typeRows({{QStringLiteral("Ожирение")}});
+        input::type(QStringLiteral("e66"));
+        // Armed after the typing, which runs the event loop itself.
         report::Document previewed;
         QTimer::singleShot(0, [&] {
             auto* preview = qobject_cast<report::ReportPreview*>(QApplication::activeModalWidget());
@@ -473,11 +478,12 @@ private Q_SLOTS:
             QCOMPARE(preview->zoom(), 1.0);
             preview->reject();
         });
-        open.control(QStringLiteral("meArea"))->setFocus();
         input::press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(previewed.pages.size(), 4);
         QCOMPARE(cellOf(previewed.pages[0], u"meArea"_s).text, u"ЁЛКИНСКИЙ"_s);
         QCOMPARE(cellOf(previewed.pages[2], u"mCRO"_s).text, u"ЗАПИСЬ № 12"_s);
+        QVERIFY(textCell(previewed.pages[3], QStringLiteral("ОЖИРЕНИЕ")));
+        QVERIFY(textCell(previewed.pages[3], QStringLiteral("E66")));
         QVERIFY(open.card->isModified());
         QCOMPARE(open.card->statusText(1), status);
         QCOMPARE(open.shown(QStringLiteral("meArea")), QStringLiteral("ЁЛКИНСКИЙ"));

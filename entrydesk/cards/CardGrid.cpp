@@ -213,6 +213,12 @@ void CardGrid::postQuietly()
     }
 }
 
+void CardGrid::postTypedRow()
+{
+    postQuietly();
+    Q_EMIT left();
+}
+
 void CardGrid::enter()
 {
     // An empty grid offers a row to type into; left untouched, it goes again.

@@ -56,6 +56,8 @@ public:
     void leave();
     /// Writes an open cell editor's text into the row and closes it.
     void closeOpenEditor();
+    /// Posts the row being typed, the cursor staying where it is; the card re-checks its changes.
+    void postTypedRow();
 
 Q_SIGNALS:
     /// A cell was entered; @p codeColumn when it holds a dictionary code.

@@ -1,5 +1,6 @@
 #include "cards/TfCard.h"
 
+#include "cards/CardGrid.h"
 #include "cards/CardMemo.h"
 #include "cards/MaskedEdit.h"
 #include "cards/print/CardPrintout.h"
@@ -40,6 +41,9 @@ void TfCard::tbPrintClick()
 {
     // The preview reports its own printing and export errors; only a faulty
     // template is ours to tell. The card stays as it is either way.
+    // A grid row still being typed is printed too.
+    if (m_focusedGrid)
+        m_focusedGrid->postTypedRow();
     try {
         report::ReportPreview preview(preparePrintout(), this);
         preview.exec();
