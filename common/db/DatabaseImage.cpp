@@ -76,30 +76,54 @@ QString selectSql(const ImageTable& table, const QString& schema = {})
         .arg(columnList(table.columns), schema.isEmpty() ? QString() : schema + QLatin1Char('.'), quoted(table.name));
 }
 
-QString insertSql(const ImageTable& table, const QString& schema = {})
+/// Rows one insert statement carries: a server is written in few round trips,
+/// and the bound values stay far below every engine's limit.
+constexpr int RowsPerInsert = 100;
+
+QString insertSql(const ImageTable& table, int rows)
 {
     QStringList marks;
     marks.fill(QStringLiteral("?"), table.columns.size());
-    return QStringLiteral("INSERT INTO %1%2 (%3) VALUES (%4)")
-        .arg(schema.isEmpty() ? QString() : schema + QLatin1Char('.'), quoted(table.name), columnList(table.columns),
-             marks.join(QStringLiteral(", ")));
+    QStringList values;
+    values.fill(QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), rows);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(quoted(table.name), columnList(table.columns), values.join(QStringLiteral(", ")));
 }
 
-/// Moves the rows of one table between two connections, one prepared insert per row.
+void insertBound(Database& to, Statement& insert, const QVariantList& values, qsizetype first, qsizetype count)
+{
+    QSqlQuery& query = insert.query();
+    for (qsizetype index = 0; index < count; ++index)
+        query.bindValue(int(index), values.at(first + index));
+    if (!query.exec())
+        throw to.failure(query.lastError(), query.lastQuery());
+}
+
+/// Moves the rows of one table between two connections, a hundred rows per
+/// prepared insert and the rest one by one.
 void transferRows(Database& from, Database& to, const ImageTable& table)
 {
     QSqlQuery rows = from.query(selectSql(table));
-    Statement insert = to.prepare(insertSql(table));
-    QSqlQuery& query = insert.query();
-    const int count = static_cast<int>(table.columns.size());
+    const qsizetype columns = table.columns.size();
+    const qsizetype batchValues = columns * RowsPerInsert;
+    Statement batch = to.prepare(insertSql(table, RowsPerInsert));
+    QVariantList pending;
+    pending.reserve(batchValues);
     while (rows.next()) {
-        for (int column = 0; column < count; ++column)
-            query.bindValue(column, rows.value(column));
-        if (!query.exec())
-            throw to.failure(query.lastError(), query.lastQuery());
+        for (int column = 0; column < columns; ++column)
+            pending << rows.value(column);
+        if (pending.size() == batchValues) {
+            insertBound(to, batch, pending, 0, batchValues);
+            pending.clear();
+        }
     }
     if (rows.lastError().isValid())
         throw from.failure(rows.lastError(), rows.lastQuery());
+    if (pending.isEmpty())
+        return;
+    Statement single = to.prepare(insertSql(table, 1));
+    for (qsizetype first = 0; first < pending.size(); first += columns)
+        insertBound(to, single, pending, first, columns);
 }
 
 /// Ends a transaction left open by a failure; the failure itself is what the caller reports.
