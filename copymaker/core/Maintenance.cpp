@@ -13,9 +13,14 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 constexpr double FragmentationLimit = 20.0;
 
+// Rebuilding the indexes of a million persons sorts gigabytes: the sorts
+// spill to temporary files instead of memory while the maintenance runs. The
+// switch drops the connection's temporary tables, so the maintenance is
+// given a connection of its own.
 class SqliteStorage final : public Storage {
 public:
-    explicit SqliteStorage(db::Database& db) : m_db(db) {}
+    explicit SqliteStorage(db::Database& db) : m_db(db) { m_db.exec(QStringLiteral("PRAGMA temp_store = FILE")); }
+    ~SqliteStorage() override { m_db.tryExec(QStringLiteral("PRAGMA temp_store = MEMORY")); }
 
     StorageFigures figures() override
     {

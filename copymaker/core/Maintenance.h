@@ -37,7 +37,9 @@ public:
 
 /// Rebuilds the indexes of fragmented tables (a failure there is rolled
 /// back and passed over), then compacts the data file and the log where the
-/// thresholds say so. Never changes the content. Throws db::DbError.
+/// thresholds say so. Never changes the content; drops the temporary tables
+/// of an embedded engine's connection, so give it a connection of its own.
+/// Throws db::DbError.
 void maintain(db::Database& db);
 
 } // namespace tolma::copymaker
