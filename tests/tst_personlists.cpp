@@ -306,7 +306,9 @@ void TestPersonLists::listKindsFromTheBaseList()
     registry.rows.warning(observed, 1, Registered, 191, 4);
     registry.build();
     const auto list = [&](int kind, const QList<int>& errors = {}) {
-        return readListTable(*registry.database.data, personListQuery(*registry.database.data, kind, errors));
+        AdditionalCriteria criteria;
+        criteria.errorTypes = errors;
+        return readListTable(*registry.database.data, personListQuery(*registry.database.data, kind, criteria));
     };
     const auto column = [](const ListTable& table, const char* field) {
         QStringList values;

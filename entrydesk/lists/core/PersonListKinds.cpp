@@ -38,10 +38,13 @@ const char* const LatestCoupon = R"(, (SELECT MAX(M."Отчётный год") F
  INNER JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
  WHERE E."Идентификатор человека" = P."Ч_Идентификатор") AS "Макс год СИСЗ")";
 
+QString personSubListTable(TdmData& data) { return data.withSuffix(QStringLiteral("_Temp_PersList_Sub")); }
+
 } // namespace
 
-Condition personListQuery(TdmData& data, int kind, const QList<int>& errorTypes)
+Condition personListQuery(TdmData& data, int kind, const AdditionalCriteria& criteria)
 {
+    const QList<int>& errorTypes = criteria.errorTypes;
     const db::Dialect& dialect = data.database().dialect();
     const auto part = [&](db::DatePart datePart) {
         return dialect.datePart(datePart, QStringLiteral("P.\"Ч_Дата_рождения\""));
@@ -82,5 +85,7 @@ Condition personListQuery(TdmData& data, int kind, const QList<int>& errorTypes)
     QString text = select + from + where;
     return {text.replace(QStringLiteral("{T}"), basePersonListTable(data)), binds};
 }
+
+void dropPersonSubList(TdmData& data) { data.database().tryExec(QStringLiteral("DROP TABLE ") + personSubListTable(data)); }
 
 } // namespace tolma::entry::lists
