@@ -1,14 +1,17 @@
 // Times the person lists on a registry (embedded engine):
-//   bench_personlists <registry file> [current year, default this year]
+//   bench_personlists <registry file> [current year, default this year] [--statements]
 // Builds the base list with no criterion, then each of the thirteen list
 // kinds over it, and prints each time with the rows it gave. The base list
 // and the sub-lists are temporary tables, yet the connection may write to
 // the file: give a copy. Goals: base list 10 s, each kind 5 s more.
+// With --statements, every statement that took a second or more is printed
+// above its step's line, to see where the time goes.
 #include "Timings.h"
 
 #include "config/ConnectionString.h"
 #include "core/Error.h"
 #include "data/TdmData.h"
+#include "db/StatementObserver.h"
 #include "ini/IniFile.h"
 #include "lists/core/BasePersonList.h"
 #include "lists/core/ListTable.h"
@@ -16,7 +19,9 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -41,6 +46,27 @@ AdditionalCriteria criteriaOf(entry::TdmData& data, int kind)
     return criteria;
 }
 
+/// Prints the statements that took a second or more: each lasts until the next begins or the step ends.
+class StatementClock {
+public:
+    void begin(const QString& sql)
+    {
+        end();
+        m_statement = sql.simplified().left(140);
+        m_timer.start();
+    }
+    void end()
+    {
+        if (!m_statement.isEmpty() && m_timer.elapsed() >= 1000)
+            std::printf("    %7lld ms  %s\n", static_cast<long long>(m_timer.elapsed()), qPrintable(m_statement));
+        m_statement.clear();
+    }
+
+private:
+    QElapsedTimer m_timer;
+    QString m_statement;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -51,7 +77,12 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QFileInfo file(QString::fromLocal8Bit(argv[1]));
-    const int year = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : QDate::currentDate().year();
+    const QStringList arguments = QCoreApplication::arguments();
+    const int year = arguments.size() > 2 && arguments.at(2) != QLatin1String("--statements") ? arguments.at(2).toInt()
+                                                                                              : QDate::currentDate().year();
+    StatementClock clock;
+    if (arguments.contains(QStringLiteral("--statements")))
+        db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
     QTemporaryDir folder;
     IniFile ini = IniFile::load(config::iniPathBeside(folder.path()));
     ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), file.absolutePath());
@@ -61,6 +92,7 @@ int main(int argc, char* argv[])
         entry::TdmData data(folder.path(), {});
         bench::Timings base;
         base.time([&] { buildBasePersonList(data, {}, year); });
+        clock.end();
         base.print("базовый список",
                    QStringLiteral("%1 лиц").arg(data.Select1Value(QStringLiteral("SELECT COUNT(*) FROM ")
                                                                   + basePersonListTable(data))));
@@ -68,6 +100,7 @@ int main(int argc, char* argv[])
             const AdditionalCriteria criteria = criteriaOf(data, kind);
             bench::Timings timings;
             const ListTable table = timings.time([&] { return readListTable(data, personListQuery(data, kind, criteria)); });
+            clock.end();
             timings.print(qPrintable(QStringLiteral("вид %1").arg(kind)), QStringLiteral("%1 строк").arg(table.rowCount()));
             dropPersonSubList(data);
         }

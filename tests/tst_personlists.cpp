@@ -7,6 +7,9 @@
 #include "lists/core/ListTable.h"
 #include "lists/core/PersonListKinds.h"
 
+#include "db/StatementObserver.h"
+
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace tolma;
@@ -178,6 +181,55 @@ QStringList column(const ListTable& table, const char* field)
     return values;
 }
 
+/// Plans, on the embedded engine, each statement that builds a sub-list,
+/// just before it runs, and keeps every plan line that reads a registry
+/// table other than by an identifier: a whole table, or every person with
+/// a code. The base list and the work tables may be read whole.
+class SubListPlans {
+public:
+    explicit SubListPlans(db::Database& db) : m_db(db)
+    {
+        db::setStatementObserver([this](const QString& sql, const QVariantMap& binds) { inspect(sql, binds); });
+    }
+    ~SubListPlans() { db::setStatementObserver({}); }
+
+    int planned = 0;
+    QStringList faults;
+
+private:
+    void inspect(const QString& sql, const QVariantMap& binds)
+    {
+        const bool builds = sql.startsWith(QLatin1String("INSERT")) || sql.startsWith(QLatin1String("UPDATE"))
+                            || sql.startsWith(QLatin1String("DELETE"));
+        if (!builds || !(sql.contains(QLatin1String("PersList_Sub")) || sql.contains(QLatin1String("Diag"))))
+            return;
+        QSqlQuery plan(m_db.connection());
+        QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
+        for (auto it = binds.cbegin(); it != binds.cend(); ++it)
+            plan.bindValue(u':' + it.key(), it.value());
+        QVERIFY(plan.exec());
+        ++planned;
+        while (plan.next()) {
+            const QString line = plan.value(3).toString();
+            if (readsAround(line))
+                faults << line + QStringLiteral("  ←  ") + sql.simplified();
+        }
+    }
+    static bool readsAround(const QString& line)
+    {
+        const QString table = line.section(u' ', 1, 1);
+        if (table == QLatin1String("P") || table.startsWith(QLatin1String("_Temp_")) || table == QLatin1String("CONSTANT"))
+            return false;
+        if (line.startsWith(QLatin1String("SCAN ")) || line.contains(QLatin1String("AUTOMATIC")))
+            return true;
+        if (!line.startsWith(QLatin1String("SEARCH ")) || line.contains(QLatin1String("PRIMARY KEY")))
+            return false;
+        return !line.mid(line.indexOf(u'(') + 1).startsWith(QStringLiteral("Идентификатор"));
+    }
+
+    db::Database& m_db;
+};
+
 } // namespace
 
 class TestPersonLists : public QObject {
@@ -198,6 +250,7 @@ private Q_SLOTS:
     void criteriaAreData();
     void repeatedRows_data() { test::addBackendData(); }
     void repeatedRows();
+    void subListsReachPersonsByIdentifier();
 };
 
 void TestPersonLists::registrationStatus_data()
@@ -620,6 +673,25 @@ void TestPersonLists::repeatedRows()
     range.diagCodeHigh = QStringLiteral("Z99.9");
     const ListTable first = registry.list(12, range);
     QCOMPARE(column(first, "Код перв диаг"), QStringList{"D46.1"});
+}
+
+void TestPersonLists::subListsReachPersonsByIdentifier()
+{
+    Registry registry(QStringLiteral("sqlite"));
+    registry.person(ownId(1001));
+    registry.build();
+    SubListPlans plans(registry.database.data->database());
+    AdditionalCriteria criteria;
+    criteria.useDiagCode = true;
+    criteria.useDiagYear = true;
+    criteria.diagYearLow = 2000;
+    criteria.diagYearHigh = 2010;
+    criteria.diagCodeLow = QStringLiteral("C50");
+    criteria.diagCodeHigh = QStringLiteral("C50.9");
+    for (int kind : {3, 4, 5, 6, 8, 9, 10, 11, 12})
+        registry.list(kind, criteria);
+    QVERIFY(plans.planned > 40);
+    QVERIFY2(plans.faults.isEmpty(), qPrintable(plans.faults.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestPersonLists)

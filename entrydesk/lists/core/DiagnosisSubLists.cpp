@@ -14,9 +14,9 @@ QString sql(const char* text) { return QString::fromUtf8(text); }
 QString likePattern(const QString& pattern) { return QString(pattern).replace(u'!', QStringLiteral("!!")); }
 
 /// Codes compare character by character on both engines, whatever the server's locale.
-QString code(const db::Dialect& dialect, const char* alias = "D")
+QString code(const db::Dialect& dialect)
 {
-    return QString::fromUtf8(alias) + QStringLiteral(".\"Код заболевания\" COLLATE ") + dialect.bytewiseCollation();
+    return QStringLiteral("D.\"Код заболевания\" COLLATE ") + dialect.bytewiseCollation();
 }
 
 const char* const PersonDiseases = R"(FROM "Заболевание" D WHERE D."Идентификатор человека" = {S}."Ч_Идентификатор")";
@@ -106,19 +106,24 @@ SubList death(const AdditionalCriteria& criteria)
 
 // ---- Kinds 10 to 12: diagnoses gathered into the work table of diagnoses.
 
+/// The diagnosis's own code; as an expression, so that the engine reaches
+/// the person's diagnoses by the person's index and never by the code's,
+/// which holds every person with that code.
+QString sameCode() { return sql(R"(W."Код заболевания" || '')"); }
+
 /// Withdrawn diagnoses (type 2, subtypes @p subtypes) of the same person and
 /// code; with @p yearColumn, only those withdrawn in the row's year or later.
-QString withdrawn(const db::Dialect& dialect, const char* subtypes, bool byYear)
+QString withdrawn(const char* subtypes, bool byYear)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM \"Заболевание\" W WHERE W.\"Идентификатор человека\" = {D}.id AND "
                           "W.\"Тип обследования\" = 2 AND W.\"Подтип обследования\" %1 AND %2 = {D}.code%3)")
-        .arg(QString::fromUtf8(subtypes), code(dialect, "W"),
+        .arg(QString::fromUtf8(subtypes), sameCode(),
              byYear ? QStringLiteral(" AND {D}.year <= W.\"Год снятия\"") : QString());
 }
 
 /// An oncology form's diagnosis of the same person and code whose state is
 /// "not confirmed"; with @p byYear, only one reported in the row's year or later.
-QString notConfirmed(const db::Dialect& dialect, bool byYear)
+QString notConfirmed(bool byYear)
 {
     return QStringLiteral("EXISTS (SELECT 1 FROM \"Заболевание\" W INNER JOIN \"Физ состояние\" F ON "
                           "F.\"Идентификатор человека\" = W.\"Идентификатор человека\" AND F.\"Дата обследования Год\" = "
@@ -126,15 +131,18 @@ QString notConfirmed(const db::Dialect& dialect, bool byYear)
                           "F.\"Дата обследования День\" = W.\"Дата обследования День\" AND F.\"Тип обследования\" = 4 "
                           "WHERE W.\"Идентификатор человека\" = {D}.id AND W.\"Тип обследования\" = 4 AND "
                           "W.\"Подтип обследования\" = 1 AND %1 = {D}.code AND F.\"Идентификатор шифра состояния\" = 7%2)")
-        .arg(code(dialect, "W"), byYear ? QStringLiteral(" AND {D}.year <= F.\"Отчётный год\"") : QString());
+        .arg(sameCode(), byYear ? QStringLiteral(" AND {D}.year <= F.\"Отчётный год\"") : QString());
 }
 
-/// Collects the base persons' diagnoses that @p condition keeps.
+/// Collects the base persons' diagnoses that @p condition keeps, person by
+/// person from the base list (the cross join keeps that order on the
+/// embedded engine; the server plans it as an inner join).
 SubListStep collect(const QString& priority, const QString& year, const QString& condition, const db::Binds& binds = {})
 {
     return {QStringLiteral("INSERT INTO {D} (id, type, subtype, priority, code, year) SELECT D.\"Идентификатор человека\", "
                            "D.\"Тип обследования\", D.\"Подтип обследования\", %1, D.\"Код заболевания\", %2 FROM {T} P "
-                           "INNER JOIN \"Заболевание\" D ON D.\"Идентификатор человека\" = P.\"Ч_Идентификатор\" WHERE %3")
+                           "CROSS JOIN \"Заболевание\" D WHERE D.\"Идентификатор человека\" = P.\"Ч_Идентификатор\" "
+                           "AND %3")
                 .arg(priority, year, condition),
             binds};
 }
@@ -156,7 +164,7 @@ QString yearShown(const char* zero)
         .arg(QString::fromUtf8(zero));
 }
 
-SubList cancer(const db::Dialect& dialect)
+SubList cancer()
 {
     SubList subList;
     subList.usesDiagnoses = true;
@@ -180,9 +188,9 @@ SubList cancer(const db::Dialect& dialect)
                                             "D.\"Подтип обследования\" IN (%1)")
                                  .arg(kinds.join(QStringLiteral(", "))))
                   << SubListStep{QStringLiteral("DELETE FROM {D} WHERE priority = 14 AND (%1 OR %2)")
-                                     .arg(withdrawn(dialect, "BETWEEN 4 AND 6", false), notConfirmed(dialect, false))}
+                                     .arg(withdrawn("BETWEEN 4 AND 6", false), notConfirmed(false))}
                   << SubListStep{QStringLiteral("DELETE FROM {D} WHERE priority IN (1, 9, 10, 11, 12, 13) AND (%1 OR %2)")
-                                     .arg(withdrawn(dialect, "BETWEEN 4 AND 6", true), notConfirmed(dialect, true))};
+                                     .arg(withdrawn("BETWEEN 4 AND 6", true), notConfirmed(true))};
     subList.steps << firstPerPerson(QStringLiteral("priority, code"))
                   << SubListStep{sql(R"(UPDATE {S} SET "Ч_Есть_РКОЗ" = CASE WHEN EXISTS (SELECT 1 FROM "Обследование" E
  WHERE E."Идентификатор человека" = {S}."Ч_Идентификатор" AND E."Тип обследования" = 4) THEN 1 ELSE 0 END)")};
@@ -192,7 +200,7 @@ SubList cancer(const db::Dialect& dialect)
 /// Kind 11 (haemoblastoses, one row per person and code) and kind 12 (the
 /// first diagnosis of a code range): the diagnoses that are not withdrawn
 /// and not disproved.
-SubList diagnoses(const QString& codes, const db::Binds& binds, bool perCode, const db::Dialect& dialect)
+SubList diagnoses(const QString& codes, const db::Binds& binds, bool perCode)
 {
     SubList subList;
     subList.usesDiagnoses = true;
@@ -209,9 +217,9 @@ SubList diagnoses(const QString& codes, const db::Binds& binds, bool perCode, co
                        .arg(codes),
                    binds)
         << SubListStep{QStringLiteral("DELETE FROM {D} WHERE type = 1 AND subtype = 1 AND (%1 OR %2)")
-                           .arg(withdrawn(dialect, "= 4", false), notConfirmed(dialect, false))}
+                           .arg(withdrawn("= 4", false), notConfirmed(false))}
         << SubListStep{QStringLiteral("DELETE FROM {D} WHERE type * 10 + subtype IN (22, 23, 27, 28, 29, 41) AND (%1 OR %2)")
-                           .arg(withdrawn(dialect, "= 4", true), notConfirmed(dialect, true))};
+                           .arg(withdrawn("= 4", true), notConfirmed(true))};
     if (perCode)
         subList.steps << SubListStep{QStringLiteral("INSERT INTO {S} (\"Ч_Идентификатор\", \"Ч_Код\", \"Ч_Год\") SELECT id, "
                                                     "code, MIN(COALESCE(year, 0)) FROM {D} GROUP BY id, code")};
@@ -231,15 +239,15 @@ std::optional<SubList> diagnosisSubList(int kind, const AdditionalCriteria& crit
     case 9:
         return death(criteria);
     case 10:
-        return cancer(dialect);
+        return cancer();
     case 11:
         return diagnoses(QStringLiteral("%1 BETWEEN 'C81' AND 'C96.9' OR %1 BETWEEN 'D45' AND 'D47.9'").arg(diseaseCode), {},
-                         true, dialect);
+                         true);
     case 12:
         return diagnoses(QStringLiteral("%1 BETWEEN :low AND :high").arg(diseaseCode),
                          {{QStringLiteral("low"), criteria.diagCodeLow.trimmed()},
                           {QStringLiteral("high"), criteria.diagCodeHigh.trimmed()}},
-                         false, dialect);
+                         false);
     default:
         return std::nullopt;
     }

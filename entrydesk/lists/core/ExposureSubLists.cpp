@@ -199,11 +199,14 @@ SubList descendants(int category, const AdditionalCriteria& criteria, const db::
 {
     SubList subList;
     subList.repeatsPersons = true;
-    // One row per registration record that carries the category and generation.
+    // One row per registration record that carries the category and
+    // generation, person by person from the base list (the cross joins keep
+    // that order on the embedded engine; the server plans them as inner joins).
     subList.steps << SubListStep{
         sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT P."Ч_Идентификатор" FROM {T} P
- INNER JOIN "Обследование" E ON E."Идентификатор человека" = P."Ч_Идентификатор" AND E."Тип обследования" = 1
- INNER JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"
+ CROSS JOIN "Обследование" E CROSS JOIN "Категоризация" C
+ WHERE E."Идентификатор человека" = P."Ч_Идентификатор" AND E."Тип обследования" = 1
+ AND C."Идентификатор учёта" = E."Идентификатор учёта"
  AND C."Идентификатор категории" = :category AND C."Идентификатор поколения" = :generation)"),
         {{QStringLiteral("category"), category}, {QStringLiteral("generation"), criteria.generation}}};
     addParent(subList, dialect, 2, QStringLiteral("Мат"), criteria.isFrag11Filled);
