@@ -183,8 +183,9 @@ QStringList column(const ListTable& table, const char* field)
 
 /// Plans, on the embedded engine, each statement that builds a sub-list,
 /// just before it runs, and keeps every plan line that reads a registry
-/// table other than by an identifier: a whole table, or every person with
-/// a code. The base list and the work tables may be read whole.
+/// table other than by an identifier or a range of codes: a whole table, or
+/// every person with a code. The base list and the work tables may be read
+/// whole.
 class SubListPlans {
 public:
     explicit SubListPlans(db::Database& db) : m_db(db)
@@ -224,7 +225,9 @@ private:
             return true;
         if (!line.startsWith(QLatin1String("SEARCH ")) || line.contains(QLatin1String("PRIMARY KEY")))
             return false;
-        return !line.mid(line.indexOf(u'(') + 1).startsWith(QStringLiteral("Идентификатор"));
+        // By an identifier, or a range of codes (haemoblastoses are few); never every row of one code.
+        const QString condition = line.mid(line.indexOf(u'(') + 1);
+        return !condition.startsWith(QStringLiteral("Идентификатор")) && !condition.startsWith(QStringLiteral("Код заболевания>"));
     }
 
     db::Database& m_db;

@@ -47,7 +47,9 @@ SubList disability()
                              + sql(R"( WHERE D."Идентификатор человека" = {S}."Ч_Идентификатор" AND D."Тип обследования" = 4
  AND D."Подтип обследования" = 1 AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
     subList.steps
-        << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT "Ч_Идентификатор" FROM {T})")}
+        << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT P."Ч_Идентификатор" FROM {T} P
+ WHERE EXISTS (SELECT 1 FROM "Заболевание" D WHERE D."Идентификатор человека" = P."Ч_Идентификатор"
+ AND D."Тип обследования" * 10 + D."Подтип обследования" IN (27, 41)))")}
         << SubListStep{set + QStringLiteral("(SELECT F.\"Идентификатор группы инвалидности\", D.\"Дата выявления Год\", "
                                             "D.\"Код заболевания\" ")
                        + coupons + QStringLiteral(" ORDER BY D.\"Дата выявления Год\" DESC, ") + latestExamination
@@ -135,15 +137,19 @@ QString notConfirmed(bool byYear)
 }
 
 /// Collects the base persons' diagnoses that @p condition keeps, person by
-/// person from the base list (the cross join keeps that order on the
-/// embedded engine; the server plans it as an inner join).
-SubListStep collect(const QString& priority, const QString& year, const QString& condition, const db::Binds& binds = {})
+/// person from the base list or, for a few codes (@p byCode), code by code
+/// through the code's index. The cross join keeps that order on the
+/// embedded engine; the server plans it as an inner join.
+SubListStep collect(const QString& priority, const QString& year, const QString& condition, const db::Binds& binds = {},
+                    bool byCode = false)
 {
     return {QStringLiteral("INSERT INTO {D} (id, type, subtype, priority, code, year) SELECT D.\"Идентификатор человека\", "
-                           "D.\"Тип обследования\", D.\"Подтип обследования\", %1, D.\"Код заболевания\", %2 FROM {T} P "
-                           "CROSS JOIN \"Заболевание\" D WHERE D.\"Идентификатор человека\" = P.\"Ч_Идентификатор\" "
-                           "AND %3")
-                .arg(priority, year, condition),
+                           "D.\"Тип обследования\", D.\"Подтип обследования\", %1, D.\"Код заболевания\", %2 FROM %3 "
+                           "WHERE D.\"Идентификатор человека\" = P.\"Ч_Идентификатор\" AND %4")
+                .arg(priority, year,
+                     byCode ? QStringLiteral("\"Заболевание\" D CROSS JOIN {T} P")
+                            : QStringLiteral("{T} P CROSS JOIN \"Заболевание\" D"),
+                     condition),
             binds};
 }
 
@@ -215,7 +221,7 @@ SubList diagnoses(const QString& codes, const db::Binds& binds, bool perCode)
                    perCode ? QStringLiteral("D.\"Дата выявления Год\"") : QStringLiteral("COALESCE(D.\"Дата выявления Год\", 0)"),
                    QStringLiteral("(%1) AND NOT (D.\"Тип обследования\" = 2 AND D.\"Подтип обследования\" BETWEEN 4 AND 6)")
                        .arg(codes),
-                   binds)
+                   binds, perCode)
         << SubListStep{QStringLiteral("DELETE FROM {D} WHERE type = 1 AND subtype = 1 AND (%1 OR %2)")
                            .arg(withdrawn("= 4", false), notConfirmed(false))}
         << SubListStep{QStringLiteral("DELETE FROM {D} WHERE type * 10 + subtype IN (22, 23, 27, 28, 29, 41) AND (%1 OR %2)")

@@ -116,13 +116,15 @@ SubList exposure(const AdditionalCriteria& criteria)
  + COALESCE(D."Дата начала временного интервала Месяц", 0) * 100 + COALESCE(D."Дата начала временного интервала День", 0))"},
         {2, 7, "VIII", R"(D."Дата обследования Год" DESC, D."Дата обследования Месяц" DESC, D."Дата обследования День" DESC)"}};
     const bool filled[] = {criteria.isFrag5Filled, criteria.isFrag6Filled, criteria.isFrag7Filled};
+    for (int i = 0; i < 3; ++i)
+        subList.steps << keep(filled[i], QStringLiteral("EXISTS (SELECT 1 ") + doseRows(sections[i].subtype) + u')');
+    // Only the persons left are copied, and a section that must be empty has nothing to copy.
     for (int i = 0; i < 3; ++i) {
-        const DoseSection& section = sections[i];
-        const QList<Copied> fields = doseFields(section);
+        const QList<Copied> fields = doseFields(sections[i]);
         add(subList, fields);
-        subList.steps << copy(fields, doseRows(section.subtype) + QStringLiteral(" ORDER BY ") + sql(section.order)
-                                          + QStringLiteral(" LIMIT 1"))
-                      << keep(filled[i], QStringLiteral("EXISTS (SELECT 1 ") + doseRows(section.subtype) + u')');
+        if (filled[i])
+            subList.steps << copy(fields, doseRows(sections[i].subtype) + QStringLiteral(" ORDER BY ")
+                                              + sql(sections[i].order) + QStringLiteral(" LIMIT 1"));
     }
     return subList;
 }
@@ -143,9 +145,10 @@ SubList disasterAddress(const AdditionalCriteria& criteria)
     SubList subList;
     add(subList, fields);
     subList.steps << SubListStep{sql(AllPersons)}
-                  << copy(fields, rows + QStringLiteral(" ORDER BY A.\"Дата обследования Год\" DESC, A.\"Дата обследования "
-                                                        "Месяц\" DESC, A.\"Дата обследования День\" DESC LIMIT 1"))
                   << keep(criteria.isFrag8Filled, QStringLiteral("EXISTS (SELECT 1 ") + rows + u')');
+    if (criteria.isFrag8Filled)
+        subList.steps << copy(fields, rows + QStringLiteral(" ORDER BY A.\"Дата обследования Год\" DESC, A.\"Дата "
+                                                            "обследования Месяц\" DESC, A.\"Дата обследования День\" DESC LIMIT 1"));
     return subList;
 }
 
