@@ -1,9 +1,10 @@
 // Times the person lists on a registry (embedded engine):
 //   bench_personlists <registry file> [current year, default this year] [--statements]
 // Builds the base list with no criterion, then each of the thirteen list
-// kinds over it, and prints each time with the rows it gave. The base list
-// and the sub-lists are temporary tables, yet the connection may write to
-// the file: give a copy. Goals: base list 10 s, each kind 5 s more.
+// kinds over it: the sub-list and the statement up to its first screen of
+// rows, then reading every row as the list does, with the rows it gave.
+// The base list and the sub-lists are temporary tables, yet the connection
+// may write to the file: give a copy. Goals: base list 10 s, each kind 5 s more.
 // With --statements, every statement that took a second or more is printed
 // above its step's line, to see where the time goes.
 #include "Timings.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -29,6 +31,8 @@ using namespace tolma;
 using namespace tolma::entry::lists;
 
 namespace {
+
+constexpr int FirstScreen = 40;
 
 /// The criteria of a kind as a registrar would give them for a first look.
 AdditionalCriteria criteriaOf(entry::TdmData& data, int kind)
@@ -98,10 +102,22 @@ int main(int argc, char* argv[])
                                                                   + basePersonListTable(data))));
         for (int kind = 1; kind <= 13; ++kind) {
             const AdditionalCriteria criteria = criteriaOf(data, kind);
-            bench::Timings timings;
-            const ListTable table = timings.time([&] { return readListTable(data, personListQuery(data, kind, criteria)); });
+            bench::Timings query;
+            bench::Timings whole;
+            const entry::Condition statement = query.time([&] {
+                entry::Condition built = personListQuery(data, kind, criteria);
+                QSqlQuery& rows = data.OpenMiscQuery(built.sql, built.binds);
+                for (int row = 0; row < FirstScreen && rows.next(); ++row) {
+                }
+                rows.finish();
+                return built;
+            });
             clock.end();
-            timings.print(qPrintable(QStringLiteral("вид %1").arg(kind)), QStringLiteral("%1 строк").arg(table.rowCount()));
+            const ListTable table = whole.time([&] { return readListTable(data, statement); });
+            clock.end();
+            query.print(qPrintable(QStringLiteral("вид %1: запрос, первые строки").arg(kind)));
+            whole.print(qPrintable(QStringLiteral("вид %1: все строки").arg(kind)),
+                        QStringLiteral("%1 строк").arg(table.rowCount()));
             dropPersonSubList(data);
         }
         std::printf("память: %.0f МБ\n", bench::peakMegabytes());
