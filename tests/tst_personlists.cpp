@@ -7,6 +7,7 @@
 #include "lists/core/ListTable.h"
 #include "lists/core/PersonListKinds.h"
 
+#include "core/Error.h"
 #include "db/StatementObserver.h"
 
 #include <QSqlQuery>
@@ -254,6 +255,8 @@ private Q_SLOTS:
     void repeatedRows_data() { test::addBackendData(); }
     void repeatedRows();
     void subListsReachPersonsByIdentifier();
+    void failedSubListRollsBack_data() { test::addBackendData(); }
+    void failedSubListRollsBack();
 };
 
 void TestPersonLists::registrationStatus_data()
@@ -695,6 +698,22 @@ void TestPersonLists::subListsReachPersonsByIdentifier()
         registry.list(kind, criteria);
     QVERIFY(plans.planned > 40);
     QVERIFY2(plans.faults.isEmpty(), qPrintable(plans.faults.join(u'\n')));
+}
+
+void TestPersonLists::failedSubListRollsBack()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    const qint64 person = registry.person(ownId(1001));
+    registry.disasterAddress(person);
+    // No base list yet: the sub-list cannot be built, and nothing stays half done.
+    AdditionalCriteria criteria;
+    criteria.isFrag8Filled = true;
+    QVERIFY_THROWS_EXCEPTION(Error, registry.list(4, criteria));
+    QVERIFY(!registry.database.data->database().inTransaction());
+    QVERIFY_THROWS_EXCEPTION(Error, registry.list(99));
+    registry.build();
+    QCOMPARE(column(registry.list(4, criteria), "Ид лица"), QStringList{QString::number(person)});
 }
 
 QTEST_GUILESS_MAIN(TestPersonLists)
