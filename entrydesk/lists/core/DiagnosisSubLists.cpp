@@ -47,9 +47,7 @@ SubList disability()
                              + sql(R"( WHERE D."Идентификатор человека" = {S}."Ч_Идентификатор" AND D."Тип обследования" = 4
  AND D."Подтип обследования" = 1 AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
     subList.steps
-        << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT P."Ч_Идентификатор" FROM {T} P
- WHERE EXISTS (SELECT 1 FROM "Заболевание" D WHERE D."Идентификатор человека" = P."Ч_Идентификатор"
- AND D."Тип обследования" * 10 + D."Подтип обследования" IN (27, 41)))")}
+        << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT "Ч_Идентификатор" FROM {T})")}
         << SubListStep{set + QStringLiteral("(SELECT F.\"Идентификатор группы инвалидности\", D.\"Дата выявления Год\", "
                                             "D.\"Код заболевания\" ")
                        + coupons + QStringLiteral(" ORDER BY D.\"Дата выявления Год\" DESC, ") + latestExamination
@@ -136,20 +134,17 @@ QString notConfirmed(bool byYear)
         .arg(sameCode(), byYear ? QStringLiteral(" AND {D}.year <= F.\"Отчётный год\"") : QString());
 }
 
-/// Collects the base persons' diagnoses that @p condition keeps, person by
-/// person from the base list or, for a few codes (@p byCode), code by code
-/// through the code's index. The cross join keeps that order on the
-/// embedded engine; the server plans it as an inner join.
-SubListStep collect(const QString& priority, const QString& year, const QString& condition, const db::Binds& binds = {},
-                    bool byCode = false)
+/// Collects the base persons' diagnoses that @p condition keeps, code by
+/// code through the code's index (the codes asked for are a small part of
+/// all diagnoses), each looked up in the base list. The cross join keeps
+/// that order on the embedded engine; the server plans it as an inner join.
+SubListStep collect(const QString& priority, const QString& year, const QString& condition, const db::Binds& binds = {})
 {
     return {QStringLiteral("INSERT INTO {D} (id, type, subtype, priority, code, year) SELECT D.\"Идентификатор человека\", "
-                           "D.\"Тип обследования\", D.\"Подтип обследования\", %1, D.\"Код заболевания\", %2 FROM %3 "
-                           "WHERE D.\"Идентификатор человека\" = P.\"Ч_Идентификатор\" AND %4")
-                .arg(priority, year,
-                     byCode ? QStringLiteral("\"Заболевание\" D CROSS JOIN {T} P")
-                            : QStringLiteral("{T} P CROSS JOIN \"Заболевание\" D"),
-                     condition),
+                           "D.\"Тип обследования\", D.\"Подтип обследования\", %1, D.\"Код заболевания\", %2 FROM "
+                           "\"Заболевание\" D CROSS JOIN {T} P WHERE P.\"Ч_Идентификатор\" = D.\"Идентификатор человека\" "
+                           "AND %3")
+                .arg(priority, year, condition),
             binds};
 }
 
@@ -170,7 +165,7 @@ QString yearShown(const char* zero)
         .arg(QString::fromUtf8(zero));
 }
 
-SubList cancer()
+SubList cancer(const db::Dialect& dialect)
 {
     SubList subList;
     subList.usesDiagnoses = true;
@@ -190,9 +185,9 @@ SubList cancer()
     }
     priority += QStringLiteral(" END");
     subList.steps << collect(priority, QStringLiteral("COALESCE(D.\"Дата выявления Год\", 0)"),
-                             QStringLiteral("SUBSTR(D.\"Код заболевания\", 1, 1) = 'C' AND D.\"Тип обследования\" * 100 + "
-                                            "D.\"Подтип обследования\" IN (%1)")
-                                 .arg(kinds.join(QStringLiteral(", "))))
+                             QStringLiteral("%1 >= 'C' AND %1 < 'D' AND D.\"Тип обследования\" * 100 + "
+                                            "D.\"Подтип обследования\" IN (%2)")
+                                 .arg(code(dialect), kinds.join(QStringLiteral(", "))))
                   << SubListStep{QStringLiteral("DELETE FROM {D} WHERE priority = 14 AND (%1 OR %2)")
                                      .arg(withdrawn("BETWEEN 4 AND 6", false), notConfirmed(false))}
                   << SubListStep{QStringLiteral("DELETE FROM {D} WHERE priority IN (1, 9, 10, 11, 12, 13) AND (%1 OR %2)")
@@ -221,7 +216,7 @@ SubList diagnoses(const QString& codes, const db::Binds& binds, bool perCode)
                    perCode ? QStringLiteral("D.\"Дата выявления Год\"") : QStringLiteral("COALESCE(D.\"Дата выявления Год\", 0)"),
                    QStringLiteral("(%1) AND NOT (D.\"Тип обследования\" = 2 AND D.\"Подтип обследования\" BETWEEN 4 AND 6)")
                        .arg(codes),
-                   binds, perCode)
+                   binds)
         << SubListStep{QStringLiteral("DELETE FROM {D} WHERE type = 1 AND subtype = 1 AND (%1 OR %2)")
                            .arg(withdrawn("= 4", false), notConfirmed(false))}
         << SubListStep{QStringLiteral("DELETE FROM {D} WHERE type * 10 + subtype IN (22, 23, 27, 28, 29, 41) AND (%1 OR %2)")
@@ -245,7 +240,7 @@ std::optional<SubList> diagnosisSubList(int kind, const AdditionalCriteria& crit
     case 9:
         return death(criteria);
     case 10:
-        return cancer();
+        return cancer(dialect);
     case 11:
         return diagnoses(QStringLiteral("%1 BETWEEN 'C81' AND 'C96.9' OR %1 BETWEEN 'D45' AND 'D47.9'").arg(diseaseCode), {},
                          true);
