@@ -496,6 +496,12 @@ void TestPersonLists::subListKinds_data()
     } cases[] = {
         {"exposure, section VI filled", 3, [](AdditionalCriteria& c) { c.isFrag5Filled = true; },
          [](Registry& r, qint64 p) { r.dose(p, 3, 2); }, nothing, "Категор рVI", "2"},
+        {"exposure, section VI's smallest category", 3, [](AdditionalCriteria& c) { c.isFrag5Filled = true; },
+         [](Registry& r, qint64 p) {
+             r.dose(p, 3, 4);
+             r.dose(p, 3, 1);
+         },
+         nothing, "Категор рVI", "1"},
         {"exposure, section VII filled", 3, [](AdditionalCriteria& c) { c.isFrag6Filled = true; },
          [](Registry& r, qint64 p) { r.dose(p, 1, 1); },
          [](Registry& r, qint64 p) {
@@ -549,6 +555,21 @@ void TestPersonLists::subListKinds_data()
          },
          [](Registry& r, qint64 p) { r.deathCause(p, 2010, QStringLiteral("C50.1")); },
          [](Registry& r, qint64 p) { r.deathCause(p, 2011, QStringLiteral("C50.1")); }, "Год смерти", "2010"},
+        {"deceased, the cause from the oncology form's first subtype", 9, none,
+         [](Registry& r, qint64 p) {
+             const QDate oncology = r.form(p, 4, 2009);
+             r.disease(p, oncology, 4, 3, 2009, QStringLiteral("C34.1"));
+             r.disease(p, oncology, 4, 2, 2009, QStringLiteral("C50.1"));
+         },
+         nothing, "Основ прич смерти", "C50.1"},
+        {"deceased, a death-cause form's latest subtype first", 9, none,
+         [](Registry& r, qint64 p) {
+             r.disease(p, r.form(p, 4, 2009), 4, 2, 2009, QStringLiteral("C50.1"));
+             const QDate cause = r.form(p, 5, 2010);
+             r.disease(p, cause, 5, 5, 2010, QStringLiteral("I21.0"));
+             r.disease(p, cause, 5, 7, 2010, QStringLiteral("C34.1"));
+         },
+         nothing, "Основ прич смерти", "C34.1"},
         {"neoplasm of a coupon", 10, none,
          [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2003); },
          [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2003, QStringLiteral("I21.0")); },
