@@ -1,0 +1,129 @@
+// Times the person lists on a registry (embedded engine):
+//   bench_personlists <registry file> [current year, default this year] [--statements]
+// Builds the base list with no criterion, then each of the thirteen list
+// kinds over it: the sub-list and the statement up to its first screen of
+// rows, then reading every row as the list does, with the rows it gave.
+// The base list and the sub-lists are temporary tables, yet the connection
+// may write to the file: give a copy. Goals: base list 10 s, each kind 5 s more.
+// With --statements, every statement that took a second or more is printed
+// above its step's line, to see where the time goes.
+#include "Timings.h"
+
+#include "config/ConnectionString.h"
+#include "core/Error.h"
+#include "data/TdmData.h"
+#include "db/StatementObserver.h"
+#include "ini/IniFile.h"
+#include "lists/core/BasePersonList.h"
+#include "lists/core/ListTable.h"
+#include "lists/core/PersonListKinds.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace tolma;
+using namespace tolma::entry::lists;
+
+namespace {
+
+constexpr int FirstScreen = 40;
+
+/// The criteria of a kind as a registrar would give them for a first look.
+AdditionalCriteria criteriaOf(entry::TdmData& data, int kind)
+{
+    AdditionalCriteria criteria;
+    if (kind == 12) {
+        criteria.diagCodeLow = QStringLiteral("C00");
+        criteria.diagCodeHigh = QStringLiteral("D48.9");
+    }
+    if (kind == 13) {
+        for (const QVariantList& row :
+             data.SelectRows(QStringLiteral("SELECT \"Идентификатор\" FROM \"Ошибка\" ORDER BY 1 LIMIT 20"), {}, 1))
+            criteria.errorTypes << row.first().toInt();
+    }
+    return criteria;
+}
+
+/// Prints the statements that took a second or more: each lasts until the next begins or the step ends.
+class StatementClock {
+public:
+    void begin(const QString& sql)
+    {
+        end();
+        m_statement = sql.simplified().left(140);
+        m_timer.start();
+    }
+    void end()
+    {
+        if (!m_statement.isEmpty() && m_timer.elapsed() >= 1000)
+            std::printf("    %7lld ms  %s\n", static_cast<long long>(m_timer.elapsed()), qPrintable(m_statement));
+        m_statement.clear();
+    }
+
+private:
+    QElapsedTimer m_timer;
+    QString m_statement;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fputs("Использование: bench_personlists <файл регистра> [текущий год]\n", stderr);
+        return 2;
+    }
+    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
+    const QStringList arguments = QCoreApplication::arguments();
+    const int year = arguments.size() > 2 && arguments.at(2) != QLatin1String("--statements") ? arguments.at(2).toInt()
+                                                                                              : QDate::currentDate().year();
+    StatementClock clock;
+    if (arguments.contains(QStringLiteral("--statements")))
+        db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
+    QTemporaryDir folder;
+    IniFile ini = IniFile::load(config::iniPathBeside(folder.path()));
+    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), file.absolutePath());
+    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"), file.completeBaseName());
+    ini.save(config::iniPathBeside(folder.path()));
+    try {
+        entry::TdmData data(folder.path(), {});
+        bench::Timings base;
+        base.time([&] { buildBasePersonList(data, {}, year); });
+        clock.end();
+        base.print("базовый список",
+                   QStringLiteral("%1 лиц").arg(data.Select1Value(QStringLiteral("SELECT COUNT(*) FROM ")
+                                                                  + basePersonListTable(data))));
+        for (int kind = 1; kind <= 13; ++kind) {
+            const AdditionalCriteria criteria = criteriaOf(data, kind);
+            bench::Timings query;
+            bench::Timings whole;
+            const entry::Condition statement = query.time([&] {
+                entry::Condition built = personListQuery(data, kind, criteria);
+                QSqlQuery& rows = data.OpenMiscQuery(built.sql, built.binds);
+                for (int row = 0; row < FirstScreen && rows.next(); ++row) {
+                }
+                rows.finish();
+                return built;
+            });
+            clock.end();
+            const ListTable table = whole.time([&] { return readListTable(data, statement); });
+            clock.end();
+            query.print(qPrintable(QStringLiteral("вид %1: запрос, первые строки").arg(kind)));
+            whole.print(qPrintable(QStringLiteral("вид %1: все строки").arg(kind)),
+                        QStringLiteral("%1 строк").arg(table.rowCount()));
+            dropPersonSubList(data);
+        }
+        std::printf("память: %.0f МБ\n", bench::peakMegabytes());
+    } catch (const Error& error) {
+        std::fprintf(stderr, "Ошибка: %s\n%s\n", qPrintable(error.message()), qPrintable(error.details()));
+        return 1;
+    }
+    return 0;
+}
