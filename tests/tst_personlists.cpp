@@ -1,5 +1,5 @@
-// The base list of the person lists on both engines: the basic criteria as
-// bound values and the registration status rules in their order.
+// The person lists on both engines: the basic criteria as bound values, the
+// registration status rules in their order, and what each list kind keeps.
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/RegistryRows.h"
 
@@ -24,6 +24,7 @@ struct Registry {
     test::CardDatabase database;
     test::RegistryRows rows{*database.data};
     qint64 sequence = 5000;
+    QMap<qint64, qint64> records;  ///< registration record of each person
 
     explicit Registry(const QString& backend) : database(backend) {}
 
@@ -35,6 +36,7 @@ struct Registry {
         const qint64 record = next();
         rows.document(id, 1, Registered, record);
         rows.registration(record, 12345678, int(id % 100000));
+        records.insert(id, record);
         rows.residence(id, Registered, QStringLiteral("Брянская обл."), QStringLiteral("Новозыбков"));
         return id;
     }
@@ -51,13 +53,17 @@ struct Registry {
                    {QStringLiteral("record"), record}});
         return date;
     }
-    void disease(qint64 person, QDate exam, int type, int subtype, std::optional<int> detected)
+    void disease(qint64 person, QDate exam, int type, int subtype, std::optional<int> detected,
+                 const QString& code = QStringLiteral("C50.1"), std::optional<int> withdrawn = {})
     {
         rows.exec(QStringLiteral("INSERT INTO \"Заболевание\" (\"Идентификатор\", \"Идентификатор человека\", "
                                  "\"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\", "
-                                 "\"Тип обследования\", \"Подтип обследования\", \"Код заболевания\", \"Дата выявления Год\") "
-                                 "VALUES (:id, :person, :year, :month, :day, :type, :subtype, 'C50.1', :detected)"),
+                                 "\"Тип обследования\", \"Подтип обследования\", \"Код заболевания\", \"Дата выявления Год\", "
+                                 "\"Год снятия\") VALUES (:id, :person, :year, :month, :day, :type, :subtype, :code, :detected, "
+                                 ":withdrawn)"),
                   {{QStringLiteral("id"), next()},
+                   {QStringLiteral("code"), code},
+                   {QStringLiteral("withdrawn"), withdrawn ? QVariant(*withdrawn) : QVariant(QMetaType(QMetaType::Int))},
                    {QStringLiteral("person"), person},
                    {QStringLiteral("year"), exam.year()},
                    {QStringLiteral("month"), exam.month()},
@@ -88,6 +94,60 @@ struct Registry {
                    {QStringLiteral("state"), state}});
     }
 
+    /// A dose row of section @p subtype (3 VI, 1 VII, 2 VIII) of the registration card.
+    void dose(qint64 person, int subtype, int category)
+    {
+        rows.exec(QStringLiteral("INSERT INTO \"Доза\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                 "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                 "\"Подтип обследования\", \"Значение дозы\", \"Единица измерения текстом\", "
+                                 "\"Идентификатор категории\") VALUES (:person, :year, :month, :day, 1, :subtype, 12.5, 'мЗв', "
+                                 ":category)"),
+                  {{QStringLiteral("person"), person},
+                   {QStringLiteral("year"), Registered.year()},
+                   {QStringLiteral("month"), Registered.month()},
+                   {QStringLiteral("day"), Registered.day()},
+                   {QStringLiteral("subtype"), subtype},
+                   {QStringLiteral("category"), category}});
+    }
+    /// Section IX of the registration card: the address on 26.04.1986.
+    void disasterAddress(qint64 person)
+    {
+        rows.exec(QStringLiteral("INSERT INTO \"Место жительства\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                 "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                 "\"Подтип обследования\", \"Субъект РФ или СССР\", \"Населённый пункт\") "
+                                 "VALUES (:person, :year, :month, :day, 1, 2, 'Киевская обл.', 'Припять')"),
+                  {{QStringLiteral("person"), person},
+                   {QStringLiteral("year"), Registered.year()},
+                   {QStringLiteral("month"), Registered.month()},
+                   {QStringLiteral("day"), Registered.day()}});
+    }
+    void generation(qint64 person, int category, int generation)
+    {
+        rows.exec(QStringLiteral("INSERT INTO \"Категоризация\" (\"Идентификатор учёта\", \"Идентификатор категории\", "
+                                 "\"Идентификатор поколения\") VALUES (:record, :category, :generation)"),
+                  {{QStringLiteral("record"), records.value(person)},
+                   {QStringLiteral("category"), category},
+                   {QStringLiteral("generation"), generation}});
+    }
+    /// A parent of @p child: sex 2 the mother, 1 the father.
+    void parent(qint64 child, int sex, const QString& surname)
+    {
+        const qint64 id = next();
+        rows.person(id, surname, child);
+        rows.exec(QStringLiteral("UPDATE \"Человек\" SET \"Пол\" = :sex WHERE \"Идентификатор\" = :id"),
+                  {{QStringLiteral("sex"), sex}, {QStringLiteral("id"), id}});
+    }
+    /// A cause of death (death-cause form, subtype 5) detected in @p year.
+    void deathCause(qint64 person, int year, const QString& code)
+    {
+        disease(person, form(person, 5, year), 5, 5, year, code);
+    }
+
+    ListTable list(int kind, const AdditionalCriteria& criteria = {})
+    {
+        return readListTable(*database.data, personListQuery(*database.data, kind, criteria));
+    }
+
     /// Identifier, status and year of leaving of every listed person, by identifier.
     QList<QStringList> listed()
     {
@@ -106,6 +166,17 @@ struct Registry {
 };
 
 using Setup = std::function<void(Registry&, qint64)>;
+using Criteria = std::function<void(AdditionalCriteria&)>;
+
+/// The values of @p field in every row of @p table, sorted.
+QStringList column(const ListTable& table, const char* field)
+{
+    QStringList values;
+    for (int row = 0; row < table.rowCount(); ++row)
+        values << table.text(row, table.field(QString::fromUtf8(field)));
+    values.sort();
+    return values;
+}
 
 } // namespace
 
@@ -121,6 +192,12 @@ private Q_SLOTS:
     void listKindsFromTheBaseList_data() { test::addBackendData(); }
     void listKindsFromTheBaseList();
     void rebuildReplacesTheList();
+    void subListKinds_data();
+    void subListKinds();
+    void criteriaAreData_data() { test::addBackendData(); }
+    void criteriaAreData();
+    void repeatedRows_data() { test::addBackendData(); }
+    void repeatedRows();
 };
 
 void TestPersonLists::registrationStatus_data()
@@ -306,7 +383,9 @@ void TestPersonLists::listKindsFromTheBaseList()
     registry.rows.warning(observed, 1, Registered, 191, 4);
     registry.build();
     const auto list = [&](int kind, const QList<int>& errors = {}) {
-        return readListTable(*registry.database.data, personListQuery(*registry.database.data, kind, errors));
+        AdditionalCriteria criteria;
+        criteria.errorTypes = errors;
+        return readListTable(*registry.database.data, personListQuery(*registry.database.data, kind, criteria));
     };
     const auto column = [](const ListTable& table, const char* field) {
         QStringList values;
@@ -334,6 +413,213 @@ void TestPersonLists::listKindsFromTheBaseList()
     const ListTable warned = list(13, {196, 501});
     QCOMPARE(column(warned, "Фамилия"), QStringList{"Щукин"});
     QCOMPARE(column(warned, "Ошибок"), QStringList{"3"});
+}
+
+void TestPersonLists::subListKinds_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<Criteria>("criteria");
+    QTest::addColumn<Setup>("enters");
+    QTest::addColumn<Setup>("staysOut");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    const Setup nothing = [](Registry&, qint64) {};
+    const Criteria none = [](AdditionalCriteria&) {};
+    const struct {
+        const char* name;
+        int kind;
+        Criteria criteria;
+        Setup enters;
+        Setup staysOut;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {"exposure, section VI filled", 3, [](AdditionalCriteria& c) { c.isFrag5Filled = true; },
+         [](Registry& r, qint64 p) { r.dose(p, 3, 2); }, nothing, "Категор рVI", "2"},
+        {"exposure, section VII filled", 3, [](AdditionalCriteria& c) { c.isFrag6Filled = true; },
+         [](Registry& r, qint64 p) { r.dose(p, 1, 1); },
+         [](Registry& r, qint64 p) {
+             r.dose(p, 1, 1);
+             r.dose(p, 2, 1);
+         },
+         "ЕдИзм рVII", "мЗв"},
+        {"exposure, every section empty", 3, none, nothing, [](Registry& r, qint64 p) { r.dose(p, 2, 1); }, "Доза рVIII",
+         ""},
+        {"address on 26.04.1986 filled", 4, [](AdditionalCriteria& c) { c.isFrag8Filled = true; },
+         [](Registry& r, qint64 p) { r.disasterAddress(p); }, nothing, "Нас пункт Авар", "Припять"},
+        {"address on 26.04.1986 empty", 4, none, nothing, [](Registry& r, qint64 p) { r.disasterAddress(p); },
+         "Обл СССР Авар", ""},
+        {"descendants of the second generation with a mother", 5,
+         [](AdditionalCriteria& c) {
+             c.generation = 2;
+             c.isFrag11Filled = true;
+         },
+         [](Registry& r, qint64 p) {
+             r.generation(p, 12, 2);
+             r.parent(p, 2, QStringLiteral("Ёжикова"));
+         },
+         [](Registry& r, qint64 p) {
+             r.generation(p, 12, 1);
+             r.parent(p, 2, QStringLiteral("Ёжикова"));
+         },
+         "Мат Фамилия", "Ёжикова"},
+        {"descendants without a father", 6, none, [](Registry& r, qint64 p) { r.generation(p, 20, 1); },
+         [](Registry& r, qint64 p) {
+             r.generation(p, 20, 1);
+             r.parent(p, 1, QStringLiteral("Ёжиков"));
+         },
+         "Отц Фамилия", ""},
+        {"disability of a coupon", 8, none, [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004); },
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2004); }, "Год инв", "2004"},
+        {"deceased of a coded cause in the years", 9,
+         [](AdditionalCriteria& c) {
+             c.useDiagCode = true;
+             c.diagCode = QStringLiteral(" c5_ ");
+             c.useDiagYear = true;
+             c.diagYearLow = 2000;
+             c.diagYearHigh = 2010;
+         },
+         [](Registry& r, qint64 p) { r.deathCause(p, 2008, QStringLiteral("C50.1")); },
+         [](Registry& r, qint64 p) { r.deathCause(p, 2008, QStringLiteral("I21.0")); }, "Есть СПС", "Да"},
+        {"deceased outside the years", 9,
+         [](AdditionalCriteria& c) {
+             c.useDiagYear = true;
+             c.diagYearLow = 2000;
+             c.diagYearHigh = 2010;
+         },
+         [](Registry& r, qint64 p) { r.deathCause(p, 2010, QStringLiteral("C50.1")); },
+         [](Registry& r, qint64 p) { r.deathCause(p, 2011, QStringLiteral("C50.1")); }, "Год смерти", "2010"},
+        {"neoplasm of a coupon", 10, none,
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2003); },
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2003, QStringLiteral("I21.0")); },
+         "Год перв ЗНО", "2003"},
+        {"neoplasm without a year; one withdrawn", 10, none,
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, std::nullopt); },
+         [](Registry& r, qint64 p) {
+             r.disease(p, Registered, 1, 1, 1998);
+             r.disease(p, r.coupon(p, 2005, 0), 2, 4, 1998, QStringLiteral("C50.1"), 2005);
+         },
+         "Год перв ЗНО", "до возд. радиации"},
+        {"haemoblastosis; one withdrawn later", 11, none,
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2001, QStringLiteral("D46.1")); },
+         [](Registry& r, qint64 p) {
+             r.disease(p, r.coupon(p, 2005, 0), 2, 2, 2001, QStringLiteral("C92.0"));
+             r.disease(p, r.coupon(p, 2006, 0), 2, 4, 2001, QStringLiteral("C92.0"), 2003);
+         },
+         "Код Гем", "D46.1"},
+        {"haemoblastosis range ends", 11, none,
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2001, QStringLiteral("C96.9")); },
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2001, QStringLiteral("C97")); },
+         "Перв год Гем", "2001"},
+        {"diagnosis in the range", 12,
+         [](AdditionalCriteria& c) {
+             c.diagCodeLow = QStringLiteral("C50");
+             c.diagCodeHigh = QStringLiteral("C50.9 ");
+         },
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, std::nullopt, QStringLiteral("C50.9")); },
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2001, QStringLiteral("C51.0")); },
+         "Год перв диаг", "до возд. радиации"},
+    };
+    for (const QString& backend : test::backendNames()) {
+        for (const auto& c : cases)
+            QTest::addRow("%s %s", qPrintable(backend), c.name) << backend << c.kind << c.criteria << c.enters << c.staysOut
+                                                                << QString::fromUtf8(c.field) << QString::fromUtf8(c.value);
+    }
+}
+
+void TestPersonLists::subListKinds()
+{
+    QFETCH(QString, backend);
+    QFETCH(int, kind);
+    QFETCH(Criteria, criteria);
+    QFETCH(Setup, enters);
+    QFETCH(Setup, staysOut);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    Registry registry(backend);
+    const qint64 in = registry.person(ownId(1001));
+    const qint64 out = registry.person(ownId(1002), QStringLiteral("Щукин"));
+    enters(registry, in);
+    staysOut(registry, out);
+    registry.build();
+    AdditionalCriteria additional;
+    criteria(additional);
+    const ListTable table = registry.list(kind, additional);
+    QCOMPARE(column(table, "Ид лица"), QStringList{QString::number(in)});
+    QVERIFY2(table.field(field) >= 0, qPrintable(field));
+    QCOMPARE(column(table, field.toUtf8().constData()), QStringList{value});
+    QCOMPARE(column(table, "Фамилия"), QStringList{"Ёлкина"});
+    QVERIFY(!registry.database.data->database().inTransaction());
+    // The sub-list is dropped with its list; a base-list kind reads on.
+    dropPersonSubList(*registry.database.data);
+    QCOMPARE(registry.list(1).rowCount(), 2);
+}
+
+void TestPersonLists::criteriaAreData()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    const qint64 first = registry.person(ownId(1001));
+    const qint64 second = registry.person(ownId(1002), QStringLiteral("Щукин"));
+    registry.deathCause(first, 2008, QStringLiteral("C50.1"));
+    registry.deathCause(second, 2008, QStringLiteral("C5%_1"));
+    registry.build();
+    const QString one = QString::number(first);
+    const QString two = QString::number(second);
+    const auto deceased = [&](const QString& code) {
+        AdditionalCriteria criteria;
+        criteria.useDiagCode = true;
+        criteria.diagCode = code;
+        return column(registry.list(9, criteria), "Ид лица");
+    };
+    QCOMPARE(deceased(QStringLiteral("C5_")), (QStringList{one, two}));
+    QCOMPARE(deceased(QStringLiteral("C5%.")), QStringList{one});
+    QCOMPARE(deceased(QStringLiteral("C5!%")), QStringList());  // "!" is no escape of the operator's
+    QCOMPARE(deceased(QStringLiteral("C5\\%")), QStringList());
+    QCOMPARE(deceased(QStringLiteral("' OR '1'='1")), QStringList());
+    QCOMPARE(deceased(QString()), (QStringList{one, two}));
+    // A used year left empty keeps nobody.
+    AdditionalCriteria noYear;
+    noYear.useDiagYear = true;
+    noYear.diagYearHigh = 2010;
+    QCOMPARE(registry.list(9, noYear).rowCount(), 0);
+    AdditionalCriteria range;
+    range.diagCodeLow = QStringLiteral("C5%");
+    range.diagCodeHigh = QStringLiteral("C5%_9");
+    QCOMPARE(column(registry.list(12, range), "Ид лица"), QStringList{two});
+    range.diagCodeLow = QStringLiteral("C50' OR '1'='1");
+    range.diagCodeHigh = QStringLiteral("C50.0");
+    QCOMPARE(registry.list(12, range).rowCount(), 0);
+}
+
+void TestPersonLists::repeatedRows()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    const qint64 person = registry.person(ownId(1001));
+    const QDate coupon = registry.coupon(person, 2005, 0);
+    registry.disease(person, coupon, 2, 1, 2003, QStringLiteral("C92.0"));
+    registry.disease(person, coupon, 2, 2, 2001, QStringLiteral("D46.1"));
+    registry.disease(person, registry.coupon(person, 2006, 0), 2, 1, 2004, QStringLiteral("D46.1"));
+    // A second registration record with the same category and generation.
+    const qint64 record = registry.next();
+    registry.rows.document(person, 1, Registered.addDays(1), record);
+    registry.generation(person, 20, 1);
+    registry.rows.exec(QStringLiteral("INSERT INTO \"Категоризация\" (\"Идентификатор учёта\", \"Идентификатор категории\", "
+                                      "\"Идентификатор поколения\") VALUES (:record, 20, 1)"),
+                       {{QStringLiteral("record"), record}});
+    registry.build();
+    const ListTable haemoblastoses = registry.list(11);
+    QCOMPARE(column(haemoblastoses, "Код Гем"), (QStringList{"C92.0", "D46.1"}));
+    QCOMPARE(column(haemoblastoses, "Перв год Гем"), (QStringList{"2001", "2003"}));
+    QCOMPARE(registry.list(6).rowCount(), 2);
+    // Kind 12 keeps one row: the earliest year, then the smallest code.
+    AdditionalCriteria range;
+    range.diagCodeLow = QStringLiteral("A00");
+    range.diagCodeHigh = QStringLiteral("Z99.9");
+    const ListTable first = registry.list(12, range);
+    QCOMPARE(column(first, "Код перв диаг"), QStringList{"D46.1"});
 }
 
 QTEST_GUILESS_MAIN(TestPersonLists)
