@@ -23,12 +23,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -73,6 +76,17 @@ QStringList columnTexts(const ListGrid& grid, const QString& title)
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
+/// Clicks the box of a check box or a radio button, as a registrar aims at it.
+void tick(QAbstractButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const bool radio = qobject_cast<QRadioButton*>(button);
+    const QRect box = button->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                                                      &option, button);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
 template <class Widget>
 Widget* child(const QWidget* window, const char* name)
 {
@@ -100,13 +114,14 @@ void retype(QLineEdit* field, const QString& text)
     input::type(text);
 }
 
-/// Opens a combo box with a click and clicks its item @p row.
+/// Opens a combo box with a click and goes down its list to item @p row.
 void choose(QComboBox* box, int row)
 {
     click(box);
-    QAbstractItemView* popup = box->view();
-    QTRY_VERIFY(popup->isVisible());
-    input::clickCell(popup, row, 0);
+    QTRY_VERIFY(box->view()->isVisible());
+    for (int at = box->currentIndex(); at < row; ++at)
+        input::press(Qt::Key_Down);
+    input::press(Qt::Key_Return);
 }
 
 const QString Registered = QStringLiteral("01.02.1999");
@@ -171,6 +186,8 @@ private Q_SLOTS:
     void sortResetAndColumnsKept();
     void errorTypesChosenByClicks_data() { test::addBackendData(); }
     void errorTypesChosenByClicks();
+    void additionalCriteriaTyped_data() { test::addBackendData(); }
+    void additionalCriteriaTyped();
     void criteriaChosenInCombos();
     void federalDatabaseNamesRegions_data() { test::addBackendData(); }
     void federalDatabaseNamesRegions();
@@ -207,15 +224,15 @@ void TestPersonListWindows::correctedPersonComesBackOnTheSameRow()
             auto* getList = child<QToolButton>(params, "tbGetList");
             auto* place = child<QCheckBox>(params, "chbPlaceName");
             QVERIFY(place->isChecked() && getList->isEnabled());
-            click(place);
+            tick(place);
             QVERIFY(!getList->isEnabled());
             input::press(Qt::Key_Return);  // nothing ticked: nothing built
             QVERIFY(params->isVisible());
-            click(place);
+            tick(place);
             QVERIFY(getList->isEnabled());
             auto* okpo = child<QLineEdit>(params, "meOKPO");
             QVERIFY(!okpo->isEnabled());
-            click(child<QCheckBox>(params, "chbOKPO"));
+            tick(child<QCheckBox>(params, "chbOKPO"));
             click(okpo);
             input::type(QStringLiteral("12345678"));
             auto* oblast = child<QLineEdit>(params, "meLastOblast");
@@ -249,9 +266,12 @@ void TestPersonListWindows::correctedPersonComesBackOnTheSameRow()
         })
         .then<entry::TfDocList>([&](entry::TfDocList* documents) {
             QVERIFY(child<QPlainTextEdit>(documents, "rePersData")->toPlainText().startsWith(surnameOnRow3));
-            test::pressKey(documents, Qt::Key_Return);  // the registration card
+            // The fake card saves at once and the document list is back.
+            test::pressKey(documents, Qt::Key_Return);
+            QCOMPARE(registry.cards.opened.size(), 1);
+            QVERIFY(documents->isVisible());
+            test::pressKey(documents, Qt::Key_Escape);
         })
-        .then<entry::TfDocList>([&](entry::TfDocList* documents) { test::pressKey(documents, Qt::Key_Escape); })
         .then<TfPersList>([&](TfPersList* list) {
             // Rebuilt: the corrected name, the same sort, the same row.
             ListGrid& grid = list->grid();
@@ -362,7 +382,7 @@ void TestPersonListWindows::errorTypesChosenByClicks()
     ModalScript script;
     script.then<TfSearchParams>([](TfSearchParams* params) { test::pressKey(params, Qt::Key_Return); })
         .then<TfSelectPersList>([](TfSelectPersList* choice) {
-            click(child<QWidget>(choice, "rgPersList13"));
+            tick(child<QRadioButton>(choice, "rgPersList13"));
             test::pressKey(choice, Qt::Key_Return);
         })
         .then<TfAddParams>([&](TfAddParams* criteria) {
@@ -408,6 +428,76 @@ void TestPersonListWindows::errorTypesChosenByClicks()
         registry.database.data->withSuffix(QStringLiteral("SELECT ErrId FROM _Temp_WarningsForList"))));
 }
 
+void TestPersonListWindows::additionalCriteriaTyped()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    const QDate coupon(2005, 6, 1);
+    for (const auto& [sequence, code] : {std::pair{1, "C50.9"}, std::pair{3, "C51.0"}}) {
+        registry.rows.document(ownId(1000 + sequence), 2, coupon, ownId(3000 + sequence));
+        registry.lists.disease(ownId(4000 + sequence), ownId(1000 + sequence), coupon, 2, 1, QString::fromLatin1(code), 2001);
+    }
+    const QString sections = QStringLiteral("Заполнен раздел VI формы СЗЛ: %1. Заполнен раздел VII формы СЗЛ: Нет. "
+                                            "Заполнен раздел VIII формы СЗЛ: Нет.");
+    const auto additional = [](const TfPersList* list) {
+        return child<QPlainTextEdit>(list, "reListParams")->toPlainText().section(u'\n', -1);
+    };
+
+    ModalScript script;
+    script.then<TfSearchParams>([](TfSearchParams* params) { test::pressKey(params, Qt::Key_Return); })
+        .then<TfSelectPersList>([](TfSelectPersList* choice) {
+            tick(child<QRadioButton>(choice, "rgPersList3"));
+            test::pressKey(choice, Qt::Key_Return);
+        })
+        .then<TfAddParams>([](TfAddParams* criteria) {
+            QVERIFY(child<QGroupBox>(criteria, "gbC3")->isVisible());
+            QVERIFY(!criteria->findChild<QGroupBox*>(QStringLiteral("gbC12")));
+            QCOMPARE(criteria->width(), 380);
+            test::pressKey(criteria, Qt::Key_Return);
+        })
+        .then<TfPersList>([&](TfPersList* list) {
+            // Every section clear: the persons whose sections are all empty, here everybody.
+            QCOMPARE(list->grid().rowCount(), 5);
+            QCOMPARE(additional(list), sections.arg(QStringLiteral("Нет")));
+            test::pressKey(list, Qt::Key_Escape);
+        })
+        .then<TfAddParams>([](TfAddParams* criteria) {
+            tick(child<QCheckBox>(criteria, "chbIsFrag5Filled"));
+            test::pressKey(criteria, Qt::Key_Return);
+        })
+        .then<TfPersList>([&](TfPersList* list) {
+            QCOMPARE(list->grid().rowCount(), 0);
+            QCOMPARE(additional(list), sections.arg(QStringLiteral("Да")));
+            test::pressKey(list, Qt::Key_Escape);
+        })
+        .then<TfAddParams>([](TfAddParams* criteria) { test::pressKey(criteria, Qt::Key_Escape); })
+        .then<TfSelectPersList>([](TfSelectPersList* choice) {
+            tick(child<QRadioButton>(choice, "rgPersList12"));
+            test::pressKey(choice, Qt::Key_Return);
+        })
+        .then<TfAddParams>([](TfAddParams* criteria) {
+            QApplication::setActiveWindow(criteria);
+            click(child<QLineEdit>(criteria, "meC12DiagCodeLow"));
+            input::type(QStringLiteral("c50"));
+            click(child<QLineEdit>(criteria, "meC12DiagCodeHigh"));
+            input::type(QStringLiteral("c50.9"));
+            input::press(Qt::Key_Return);
+        })
+        .then<TfPersList>([&](TfPersList* list) {
+            QCOMPARE(columnTexts(list->grid(), QStringLiteral("Фамилия")), QStringList{QStringLiteral("Ёлкина")});
+            QCOMPARE(additional(list), QStringLiteral("Код диагноза по МКБ: c C50 по C50.9."));
+            test::pressKey(list, Qt::Key_Escape);
+        })
+        .then<TfAddParams>([](TfAddParams* criteria) { test::pressKey(criteria, Qt::Key_Escape); });
+    leaveChoice(script);
+    registry.run();
+    QVERIFY(script.done());
+    QVERIFY(registry.prompter.messages.isEmpty());
+    // Codes are typed in the English layout, and the Russian one comes back.
+    QVERIFY(registry.layouts.activated.contains(entry::KeyboardLayout::English));
+    QCOMPARE(registry.layouts.activated.last(), entry::KeyboardLayout::Russian);
+}
+
 void TestPersonListWindows::criteriaChosenInCombos()
 {
     Registry registry(QStringLiteral("sqlite"));
@@ -417,9 +507,9 @@ void TestPersonListWindows::criteriaChosenInCombos()
     ModalScript script;
     script.then<TfSearchParams>([&](TfSearchParams* params) {
         QApplication::setActiveWindow(params);
-        click(child<QCheckBox>(params, "chbKVILCategory"));
+        tick(child<QCheckBox>(params, "chbKVILCategory"));
         choose(child<QComboBox>(params, "cbKVILCategory"), 1);
-        click(child<QCheckBox>(params, "chbStatus"));
+        tick(child<QCheckBox>(params, "chbStatus"));
         choose(child<QComboBox>(params, "cbStatus"), 0);
         QCOMPARE(params->criteriaText(),
                  QStringLiteral("Категория КВИЛ: Эвакуированные.\n"
@@ -458,7 +548,7 @@ void TestPersonListWindows::federalDatabaseNamesRegions()
         names << organisations->itemText(i);
     QCOMPARE(names, QStringList({"Архив", "Брянский сегмент: Больница «Ёлочка»", "Федеральный регистр"}));
     QVERIFY(!organisations->isEnabled());
-    click(child<QCheckBox>(&params, "chbOrg"));
+    tick(child<QCheckBox>(&params, "chbOrg"));
     choose(organisations, 1);
     QVERIFY(params.criteria().organisation == std::pair(5, 12));
     QVERIFY(params.criteriaText().startsWith(QStringLiteral("Организация: Брянский сегмент: Больница «Ёлочка».\n")));

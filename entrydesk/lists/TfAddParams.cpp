@@ -71,8 +71,9 @@ TfAddParams::TfAddParams(TdmData& data, const PersonListKind& kind, ErrorTypeCho
         setMinimumSize(738, 546);
     } else {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        setFixedWidth(380);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
+        // 380 pixels wide, as high as the group needs.
+        layout->activate();
+        setFixedSize(380, layout->hasHeightForWidth() ? layout->totalHeightForWidth(380) : sizeHint().height());
     }
     new ui::KeyPreview(*this, [this](QKeyEvent* event) { return keyPressed(event); });
 }

@@ -8,6 +8,7 @@
 #include "search/DocumentListOpener.h"
 #include "ui/Prompter.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
 
 namespace tolma::entry::lists {

@@ -104,10 +104,6 @@ TfSearchParams::TfSearchParams(TdmData& data, KeyboardLayouts& layouts, QWidget*
     m_chbLastTERSON = criterion(grid, "chbLastTERSON", QStringLiteral("Код ТЕРСОН"), {m_meLastTERSON});
     m_chbLastOKTMO = criterion(grid, "chbLastOKTMO", QStringLiteral("Код ОКТМО"), {m_meLastOKTMO});
     m_chbStatus = criterion(grid, "chbStatus", QStringLiteral("Статус"), {m_cbStatus});
-    for (int row = 0; row < m_boxes.size(); ++row) {
-        grid->addWidget(m_boxes.at(row), row);
-        grid->addLayout(qobject_cast<QLayout*>(m_boxes.at(row)->property("controls").value<QObject*>()), row);
-    }
     m_chbPlaceName->setChecked(true);
 
     auto* layout = new QVBoxLayout(this);

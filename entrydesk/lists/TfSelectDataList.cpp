@@ -3,6 +3,7 @@
 #include "PersonBox.h"
 #include "lists/core/DataListKinds.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
 
 namespace tolma::entry::lists {

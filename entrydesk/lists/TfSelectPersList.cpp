@@ -3,6 +3,7 @@
 #include "CriteriaBox.h"
 #include "lists/core/PersonListChoices.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
 
 namespace tolma::entry::lists {
