@@ -4,10 +4,7 @@
 
 #include <QDialog>
 
-class QGroupBox;
 class QPlainTextEdit;
-class QPushButton;
-class QTableWidget;
 class QToolButton;
 
 namespace tolma::entry {
@@ -19,6 +16,7 @@ struct ProgramState;
 namespace tolma::entry::lists {
 
 class ErrorTypeChoice;
+class ErrorTypesBox;
 
 /// "Дополнительные критерии отбора данных": the ICD code range of kind е, or
 /// the error types of kind и chosen between the dictionary and the list.
@@ -38,30 +36,17 @@ public:
 
 public Q_SLOTS:
     void tbShowListClick();
-    void bbInsertRecordToWarningsForListClick();
-    void bbRemoveRecordFromWarningsForListClick();
 
 private:
-    QGroupBox* buildDiagnosisRange();
-    QGroupBox* buildErrorTypes();
-    QTableWidget* errorGrid(QWidget* parent, const char* name);
-    /// Moves the selected types one way and finds each grid's place again.
-    void moveSelected(QTableWidget* from, bool add);
-    void fillGrids(const QString& dictionaryAnchor, const QString& listAnchor);
-    void updateButtons();
+    QWidget* buildDiagnosisRange(KeyboardLayouts& layouts);
     bool keyPressed(QKeyEvent* event);
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const DataListKind m_kind;
     ErrorTypeChoice* m_errorTypes;
-    KeyboardLayouts& m_layouts;
     QPlainTextEdit* m_rePersData = nullptr;
     MaskedEdit* m_meCeDiagCodeLow = nullptr;
     MaskedEdit* m_meCeDiagCodeHigh = nullptr;
-    QTableWidget* m_dbgWarningDict = nullptr;
-    QTableWidget* m_dbgWarningsForList = nullptr;
-    QPushButton* m_bbInsert = nullptr;
-    QPushButton* m_bbRemove = nullptr;
+    ErrorTypesBox* m_gbCi = nullptr;
     QToolButton* m_tbShowList = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "shell/Launches.h"
 
 #include "cards/regcard/TfRegCard.h"
+#include "lists/PersonListFlow.h"
 #include "search/TfSearch.h"
 #include "shell/DocumentCards.h"
 #include "shell/DocumentListLauncher.h"
@@ -14,7 +15,6 @@
 #include "core/TextCodecs.h"
 #include "ui/LibraryLaunch.h"
 #include "ui/ModalRun.h"
-#include "ui/Prompter.h"
 
 namespace tolma::entry {
 
@@ -48,12 +48,6 @@ TfStart::TfStart(TdmData& data, QString programDir, QWidget* parent)
 }
 
 TfStart::~TfStart() = default;
-
-void TfStart::announceLater(const QString& what)
-{
-    ui::prompter().inform(this, ui::Prompter::Icon::Information,
-                          QStringLiteral("%1 появится в одной из следующих версий программы.").arg(what));
-}
 
 void TfStart::bbSearchClick()
 {
@@ -92,7 +86,14 @@ void TfStart::bbNewPersonClick()
 void TfStart::bbPersonListsClick()
 {
     m_data.state().CardSavedFlag = false;
-    announceLater(QStringLiteral("Построение списков"));
+    hide();
+    {
+        RegistryCards cards(m_data, m_programDir);
+        DocumentListLauncher documentLists(m_data, cards);
+        lists::PersonListFlow flow(m_data, keyboardLayouts(), documentLists, this);
+        flow.run();
+    }
+    show();
 }
 
 void TfStart::bbRepFormsClick()

@@ -29,8 +29,6 @@ public Q_SLOTS:
     void bbHideWarningsClick();
 
 private:
-    void announceLater(const QString& what);
-
     TdmData& m_data;
     QString m_programDir;
     std::unique_ptr<Ui::TfStart> m_ui;
