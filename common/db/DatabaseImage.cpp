@@ -72,8 +72,9 @@ QString columnList(const QStringList& columns)
 
 QString selectSql(const ImageTable& table, const QString& schema = {})
 {
-    return QStringLiteral("SELECT %1 FROM %2%3")
-        .arg(columnList(table.columns), schema.isEmpty() ? QString() : schema + QLatin1Char('.'), quoted(table.name));
+    return QStringLiteral("SELECT %1 FROM %2%3%4")
+        .arg(columnList(table.columns), schema.isEmpty() ? QString() : schema + QLatin1Char('.'), quoted(table.name),
+             table.filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + table.filter);
 }
 
 QString insertSql(const ImageTable& table, const QString& schema = {})
@@ -88,7 +89,7 @@ QString insertSql(const ImageTable& table, const QString& schema = {})
 /// Moves the rows of one table between two connections, one prepared insert per row.
 void transferRows(Database& from, Database& to, const ImageTable& table)
 {
-    QSqlQuery rows = from.query(selectSql(table));
+    QSqlQuery rows = from.query(selectSql(table), table.binds);
     Statement insert = to.prepare(insertSql(table));
     QSqlQuery& query = insert.query();
     const int count = static_cast<int>(table.columns.size());
@@ -221,7 +222,8 @@ void DatabaseImage::copyAttached(Database& source, const QList<ImageTable>& tabl
             progress.begin(table.name, tables.size());
             source.exec(QStringLiteral("INSERT INTO %1.%2 (%3) %4")
                             .arg(ImageSchema, quoted(table.name), columnList(table.columns),
-                                 selectSql(table, QStringLiteral("main"))));
+                                 selectSql(table, QStringLiteral("main"))),
+                        table.binds);
             if (!progress.update(index + 1))
                 throw Cancelled();
         }
