@@ -87,6 +87,15 @@ QList<PersonRow> personRows(db::Database& db, int organisation)
     return result;
 }
 
+QStringList categoryNames(db::Database& db)
+{
+    QSqlQuery rows = db.query(QStringLiteral("SELECT \"Наименование\" FROM \"Категория учёта\" ORDER BY \"Идентификатор\""));
+    QStringList names;
+    while (rows.next())
+        names << rows.value(0).toString();
+    return names;
+}
+
 db::BoundSql searchSelection(db::Database& db, const SearchCriteria& criteria)
 {
     db::Binds binds;

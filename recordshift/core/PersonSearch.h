@@ -62,6 +62,9 @@ struct PersonRow {
 /// registration document, ordered by ОКПО and registration number.
 QList<PersonRow> personRows(db::Database& db, int organisation);
 
+/// The names of the registration categories, by identifier: the n-th is category n + 1.
+QStringList categoryNames(db::Database& db);
+
 /// The segment's persons that meet the criteria, as a selection for a move.
 db::BoundSql searchSelection(db::Database& db, const SearchCriteria& criteria);
 
