@@ -13,6 +13,7 @@
 #include "TfSearchParams.h"
 #include "TfWelcome.h"
 #include "PasswordDialog.h"
+#include "admindesk/TfStart.h"
 #include "archive/ZipArchive.h"
 #include "ui/ModalRun.h"
 
@@ -194,6 +195,21 @@ private slots:
         params.sqliteFile = files.first();
         auto package = db::Database::open(params);
         QCOMPARE(single(*package, QStringLiteral("SELECT COUNT(*) FROM \"Человек\"")), 2);
+    }
+
+    // "Дистрибутив" of AdminDesk loads the wizard from the programs' folder
+    // and shows its first page.
+    void adminDeskLaunchesTheWizard()
+    {
+        admin::TfStart start(QStringLiteral(TOLMA_BIN_DIR));
+        QString seen;
+        test::ModalScript script;
+        script.then<QDialog>([&](QDialog* page) {
+            seen = page->objectName() + QLatin1Char('|') + page->windowTitle();
+            click(page, "bbCancel");
+        });
+        start.bbRecordShiftClick();
+        QCOMPARE(seen, QStringLiteral("fWelcome|Мастер перераспределения данных"));
     }
 
     // A flag of 2 typed into the table is refused with the field's name and
