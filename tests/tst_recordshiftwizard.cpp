@@ -212,6 +212,21 @@ private slots:
         QCOMPARE(seen, QStringLiteral("fWelcome|Мастер перераспределения данных"));
     }
 
+    // An organisation without persons gets no distribution: only the way
+    // back to the organisations is offered.
+    void confirmationWithoutPersonsOffersOnlyTheWayBack()
+    {
+        WizardContext context;
+        context.db = segmentRegistry(QStringLiteral("sqlite"), &context.source);
+        context.organisation.id = 1;
+        TfDistribConfirm page(context, nullptr);
+        auto* build = page.findChild<QRadioButton*>(QStringLiteral("rbBuild"));
+        auto* back = page.findChild<QRadioButton*>(QStringLiteral("rbBack"));
+        QVERIFY(!build->isChecked());
+        QVERIFY(back->isChecked());
+        QVERIFY(!back->isEnabled());
+    }
+
     // A flag of 2 typed into the table is refused with the field's name and
     // the row stays as typed; the stored organisation does not change.
     void flagAboveOneIsRefused()
