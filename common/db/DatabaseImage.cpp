@@ -72,8 +72,9 @@ QString columnList(const QStringList& columns)
 
 QString selectSql(const ImageTable& table, const QString& schema = {})
 {
-    return QStringLiteral("SELECT %1 FROM %2%3")
-        .arg(columnList(table.columns), schema.isEmpty() ? QString() : schema + QLatin1Char('.'), quoted(table.name));
+    return QStringLiteral("SELECT %1 FROM %2%3%4")
+        .arg(columnList(table.columns), schema.isEmpty() ? QString() : schema + QLatin1Char('.'), quoted(table.name),
+             table.filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + table.filter);
 }
 
 /// Rows one insert statement carries: a server is written in few round trips,
@@ -103,7 +104,7 @@ void insertBound(Database& to, Statement& insert, const QVariantList& values, qs
 /// prepared insert and the rest one by one.
 void transferRows(Database& from, Database& to, const ImageTable& table)
 {
-    QSqlQuery rows = from.query(selectSql(table));
+    QSqlQuery rows = from.query(selectSql(table), table.binds);
     const qsizetype columns = table.columns.size();
     const qsizetype batchValues = columns * RowsPerInsert;
     Statement batch = to.prepare(insertSql(table, RowsPerInsert));
@@ -245,7 +246,8 @@ void DatabaseImage::copyAttached(Database& source, const QList<ImageTable>& tabl
             progress.begin(table.name, tables.size());
             source.exec(QStringLiteral("INSERT INTO %1.%2 (%3) %4")
                             .arg(ImageSchema, quoted(table.name), columnList(table.columns),
-                                 selectSql(table, QStringLiteral("main"))));
+                                 selectSql(table, QStringLiteral("main"))),
+                        table.binds);
             if (!progress.update(index + 1))
                 throw Cancelled();
         }

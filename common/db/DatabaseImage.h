@@ -16,6 +16,10 @@ struct ImageTable {
     QStringList columns;
     QString createSql;
     QStringList indexSql;
+    /// Which rows of the source travel: a condition on its columns with
+    /// its bound values; empty for every row.
+    QString filter = {};
+    Binds binds = {};
 };
 
 /// How many pages of the embedded engine one step of a page copy moves; the

@@ -18,5 +18,7 @@ int runCopy(const QStringList& arguments);
 int runCopyLoad(const QStringList& arguments);
 int runBackup(const QStringList& arguments);
 int runRestore(const QStringList& arguments);
+int runShift(const QStringList& arguments);
+int runDistribution(const QStringList& arguments);
 
 } // namespace tolma::cli

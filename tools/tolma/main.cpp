@@ -26,6 +26,8 @@ void printUsage()
                "  copy load ФАЙЛ [--yes]  загрузить копию данных с нижестоящего уровня\n"
                "  backup ПАПКА|ФАЙЛ.zip  создать резервную копию базы данных\n"
                "  restore ФАЙЛ.zip [--yes]  восстановить базу данных из резервной копии\n"
+               "  shift --to ОРГ ...   отнести лиц к подчинённой организации или вернуть в сегмент\n"
+               "  distribution ОРГ ПАПКА  сформировать дистрибутив подчинённой организации\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -64,6 +66,8 @@ int main(int argc, char* argv[])
         {QStringLiteral("copy"), tolma::cli::runCopy},
         {QStringLiteral("backup"), tolma::cli::runBackup},
         {QStringLiteral("restore"), tolma::cli::runRestore},
+        {QStringLiteral("shift"), tolma::cli::runShift},
+        {QStringLiteral("distribution"), tolma::cli::runDistribution},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {

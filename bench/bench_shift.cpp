@@ -1,0 +1,69 @@
+// Moves persons of the segment to a new organisation and builds that
+// organisation's distribution, timing both, on a registry of the embedded
+// engine. The file is changed: run it on a copy.
+//   bench_shift --file registry.sqlite [--count 100000] [--out DIR]
+
+#include "Timings.h"
+
+#include "Distribution.h"
+#include "Organisations.h"
+#include "PersonMove.h"
+#include "Segment.h"
+#include "core/Error.h"
+#include "db/Database.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+
+using namespace tolma;
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("file"), QStringLiteral("Registry file (changed)."), QStringLiteral("path")});
+    parser.addOption({QStringLiteral("count"), QStringLiteral("Persons to move."), QStringLiteral("n"), QStringLiteral("100000")});
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the package."), QStringLiteral("dir"),
+                      QDir::tempPath()});
+    parser.process(app);
+    db::ConnectionParams params;
+    params.engine = db::Engine::Sqlite;
+    params.sqliteFile = parser.value(QStringLiteral("file"));
+    try {
+        auto db = db::Database::open(params);
+        const int centre = recordshift::ownCentre(*db);
+        const recordshift::Organisation target = recordshift::OrganisationTable(*db).add(
+            {0, QStringLiteral("Замер переноса"), QStringLiteral("ЗП"), 1, 1});
+        const recordshift::IdRange segment = recordshift::IdRange::of(centre, recordshift::SegmentOrganisation);
+        const db::BoundSql first{QStringLiteral("SELECT \"Идентификатор\" FROM \"Человек\" WHERE \"Идентификатор\" >= :a "
+                                                "AND \"Идентификатор\" < :b ORDER BY \"Идентификатор\" LIMIT :n"),
+                                 {{QStringLiteral("a"), segment.first},
+                                  {QStringLiteral("b"), segment.end},
+                                  {QStringLiteral("n"), parser.value(QStringLiteral("count")).toLongLong()}}};
+        std::printf("persons: %lld, organisation %d\n",
+                    db->scalar(QStringLiteral("SELECT COUNT(*) FROM \"Человек\"")).toLongLong(), target.id);
+        NoProgress progress;
+        bench::Timings move;
+        const recordshift::MoveSummary summary = move.time([&] { return recordshift::movePersons(*db, target.id, first, progress); });
+        move.print("move", QStringLiteral("persons %1, parents %2, documents %3")
+                               .arg(summary.persons)
+                               .arg(summary.parents)
+                               .arg(summary.documents));
+        db.reset();
+        bench::Timings build;
+        const recordshift::DistributionResult result = build.time([&] {
+            return recordshift::buildDistribution({params, target.id, parser.value(QStringLiteral("out")),
+                                                   QCoreApplication::applicationDirPath() + QStringLiteral("/../bin"),
+                                                   QStringLiteral("замер")},
+                                                  progress);
+        });
+        build.print("distribution", QStringLiteral("persons %1 in %2").arg(result.persons).arg(result.folder));
+        std::printf("peak memory %.0f MB\n", bench::peakMegabytes());
+        return 0;
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(error.message()), qPrintable(error.details()));
+        return 1;
+    }
+}
