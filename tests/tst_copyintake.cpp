@@ -98,6 +98,8 @@ class TestCopyIntake : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::usePrivateTempFolder(); }
+
     void nameStandardisation()
     {
         copyintake::Organisation sender{93, 7, QStringLiteral("Тестовый РЦ «Ёлочка»"), QStringLiteral("ТЁ"), 1, 0};

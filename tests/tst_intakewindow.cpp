@@ -146,6 +146,8 @@ class TestIntakeWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::usePrivateTempFolder(); }
+
     void enablingFollowsTheName_data()
     {
         QTest::addColumn<QString>("name");
@@ -291,7 +293,7 @@ private slots:
                                                                                                   << QString::fromUtf8(name);
             };
             row("wrong password") << "ОШИБКА ПРИ РАЗАРХИВИРОВАНИИ БАЗЫ ДАННЫХ";
-            row("not a database") << "ОШИБКА ПРИ ПОДКЛЮЧЕНИИ БАЗЫ ДАННЫХ";
+            row("not a database") << "ОШИБКА ПРИ ПОДКЛЮЧЕНИИ БАЗЫ ДАННЫХ\nФайл %1 не является копией данных.";
             row("other region") << "Загружаемая база данных относится к другому региональному сегменту";
         }
     }
@@ -319,6 +321,8 @@ private slots:
             db::Database::open(copy)->exec(QStringLiteral("UPDATE \"Собственные данные\" SET \"Идентификатор РЦ\" = 94"));
             typedPassword.clear();
         }
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(source);  // the file the user chose, not its copy in the work folder
         const auto before = test::registryContent(*levels.segment, replacedTables());
         Window window(levels.segmentParams);
 

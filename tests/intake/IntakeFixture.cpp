@@ -9,7 +9,9 @@
 #include "RegistrySchema.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 
 namespace tolma::test {
@@ -67,6 +69,12 @@ QString makeCopy(const db::ConnectionParams& organisation, const QString& archiv
 QStringList loadFolders(const QString& folder)
 {
     return QDir(folder).entryList({QStringLiteral("Load-*")}, QDir::Dirs | QDir::Hidden);
+}
+
+void usePrivateTempFolder()
+{
+    static QTemporaryDir folder;
+    qputenv("TMPDIR", QFile::encodeName(folder.path()));
 }
 
 QString workFolderOf(const db::ConnectionParams& target)

@@ -27,6 +27,11 @@ QString makeCopy(const db::ConnectionParams& organisation, const QString& archiv
 /// The work folders of loads in @p folder.
 QStringList loadFolders(const QString& folder);
 
+/// Points the temporary folder of this process at a private one, so that
+/// the work folders of other programs' loads running meanwhile (the server
+/// engine's go there) are not taken for ours.
+void usePrivateTempFolder();
+
 /// Where a load into @p target makes its work folder.
 QString workFolderOf(const db::ConnectionParams& target);
 
