@@ -2,12 +2,11 @@
 #include "Replacement.h"
 #include "CopyRun.h"
 #include "FilledRegistry.h"
+#include "IntakeFixture.h"
 #include "IntakeRun.h"
 #include "TableDump.h"
 #include "TestDatabases.h"
 
-#include "DatabaseSetup.h"
-#include "Identifiers.h"
 #include "RegistrySchema.h"
 #include "archive/ZipArchive.h"
 #include "db/Database.h"
@@ -16,16 +15,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <zip.h>
 
 using namespace tolma;
 using copyintake::IntakeOutcome;
+using test::addNeighbour;
+using test::loadFolders;
+using test::makeCopy;
+using test::makeSegment;
+using test::organisationRegistry;
 
 namespace {
-
-const QString OrganisationName = QStringLiteral("Тестовый РЦ «Ёлочка»");
-const QString OrganisationCode = QStringLiteral("ТЁ");
 
 /// Answers the step checks and the question as told and records what the run showed.
 class ScriptedObserver final : public copyintake::IntakeObserver {
@@ -63,59 +63,6 @@ db::ConnectionParams sqliteFile(const QString& path)
     return params;
 }
 
-/// The organisation most of the generated persons belong to; the others go,
-/// as an organisation's database holds only its own persons.
-int organisationRegistry(db::Database& db)
-{
-    const int organisation = int(schema::organisationOf(
-        db.scalar(QStringLiteral("SELECT MIN(\"Идентификатор\") FROM \"Человек\"")).toLongLong()));
-    const qint64 low = schema::composeIdentifier(test::FixtureCentre, organisation, 0);
-    const db::Binds range{{QStringLiteral("low"), low}, {QStringLiteral("high"), low + schema::OrganisationFactor}};
-    QStringList tables = schema::personDataTables();
-    std::reverse(tables.begin(), tables.end());
-    for (const QString& table : tables)
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE NOT (%2)")
-                    .arg(db::quoted(table), copyintake::PersonRange::condition(copyintake::ownerColumn(table))),
-                range);
-    schema::setOwnOrganisation(db, test::FixtureCentre, organisation, OrganisationName, OrganisationCode);
-    return organisation;
-}
-
-/// The regional segment above the fixture organisation, knowing it with the given parameters.
-void makeSegment(db::Database& db, int organisation, int editsOncology = 1, int editsDeath = 1)
-{
-    schema::setOwnOrganisation(db, test::FixtureCentre, 0, QStringLiteral("Региональный сегмент «Ёж»"), QStringLiteral("РЁ"));
-    db.exec(QStringLiteral("DELETE FROM \"Подчинённые организации\" WHERE \"Идентификатор организации\" = :o"),
-            {{QStringLiteral("o"), organisation}});
-    db.exec(QStringLiteral("INSERT INTO \"Подчинённые организации\" VALUES (:c, :o, :name, :code, :soz, :sps)"),
-            {{QStringLiteral("c"), test::FixtureCentre},
-             {QStringLiteral("o"), organisation},
-             {QStringLiteral("name"), QStringLiteral("тестовый рц-«ЁЛОЧКА».")},
-             {QStringLiteral("code"), OrganisationCode},
-             {QStringLiteral("soz"), editsOncology},
-             {QStringLiteral("sps"), editsDeath}});
-}
-
-/// A person of another organisation of the segment, which no copy of the fixture organisation touches.
-void addNeighbour(db::Database& db)
-{
-    db.exec(QStringLiteral("INSERT INTO \"Человек\" (\"Идентификатор\", \"Фамилия\", \"Имя\", \"Пол\") "
-                           "VALUES (:id, 'Соседёва', 'Ёлка', 2)"),
-            {{QStringLiteral("id"), schema::composeIdentifier(test::FixtureCentre, 999, 900'000'000'01LL)}});
-}
-
-QString makeCopy(const db::ConnectionParams& organisation, const QString& archive, const QString& password)
-{
-    struct Quiet final : copymaker::CopyObserver {
-        void stage(const QString&) override {}
-        bool stepDone() override { return true; }
-        void error(const QString& text) override { qWarning("%s", qPrintable(text)); }
-    } quiet;
-    if (copymaker::makeCopy({organisation, archive, password}, quiet) != copymaker::CopyOutcome::Succeeded)
-        return {};
-    return archive;
-}
-
 /// An archive with the given entries, names written as they stand.
 bool writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries)
 {
@@ -140,11 +87,6 @@ QByteArray fileData(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList loadFolders(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral("Load-*")}, QDir::Dirs | QDir::Hidden);
-}
-
 copyintake::IntakeRequest request(const db::ConnectionParams& target, const QString& source, const QString& password = {})
 {
     return {target, source, password, QStringLiteral(TOLMA_INTAKE_SCRIPT)};
@@ -156,6 +98,8 @@ class TestCopyIntake : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { test::usePrivateTempFolder(); }
+
     void nameStandardisation()
     {
         copyintake::Organisation sender{93, 7, QStringLiteral("Тестовый РЦ «Ёлочка»"), QStringLiteral("ТЁ"), 1, 0};

@@ -19,20 +19,9 @@
 #include <QTimer>
 
 using namespace tolma;
+using test::retype;
 
 namespace {
-
-/// Clicks into the field, removes what it holds and types @p text key by key.
-/// The window is brought forward first, as the user's click would after a
-/// message box went away.
-void retype(QLineEdit* field, const QString& text)
-{
-    QApplication::setActiveWindow(field->window());
-    QTest::mouseClick(field, Qt::LeftButton);
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(field, Qt::Key_Backspace);
-    test::typeIntoFocus(text);
-}
 
 template <typename T>
 T* child(QWidget& window, const char* name)

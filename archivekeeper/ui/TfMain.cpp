@@ -8,15 +8,11 @@
 #include "ui/Prompter.h"
 
 #include <QDateTime>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace tolma::archivekeeper {
 
@@ -33,10 +29,26 @@ TfMain::TfMain(db::ConnectionParams target, QString programDir, QWidget* parent)
       m_programDir(std::move(programDir)),
       m_backup(new QRadioButton(QStringLiteral("Резервное копирование"), this)),
       m_restore(new QRadioButton(QStringLiteral("Восстановление из резервной копии"), this)),
-      m_fileName(new QLineEdit(this)),
-      m_run(new QPushButton(QStringLiteral("Выполнить"), this))
+      m_form(this, {.instructions = {QStringLiteral("Выберите необходимое действие (резервное копирование или "
+                                                    "восстановление), укажите полное (включая путь) имя файла ZIP "
+                                                    "резервной копии базы данных."),
+                                     QStringLiteral("Чтобы выполнить выбранное действие, нажмите кнопку \"Выполнить\".")},
+                    .fileLabel = QStringLiteral("Файл ZIP:"),
+                    .actionText = QStringLiteral("Выполнить"),
+                    .actionName = QStringLiteral("bbAction"),
+                    .above = actionGroup()})
 {
     setWindowTitle(QStringLiteral("Резервное копирование или восстановление базы данных"));
+    setMinimumWidth(560);
+    connect(m_backup, &QRadioButton::clicked, this, &TfMain::rgActionClick);
+    connect(m_restore, &QRadioButton::clicked, this, &TfMain::rgActionClick);
+    connect(m_form.fileName(), &QLineEdit::textChanged, this, &TfMain::leFileNameChange);
+    connect(m_form.action(), &QPushButton::clicked, this, &TfMain::bbActionClick);
+    rgActionClick();
+}
+
+QWidget* TfMain::actionGroup()
+{
     auto* group = new QGroupBox(QStringLiteral("Действие с базой данных"), this);
     group->setObjectName(QStringLiteral("rgAction"));
     auto* groupLayout = new QHBoxLayout(group);
@@ -45,40 +57,7 @@ TfMain::TfMain(db::ConnectionParams target, QString programDir, QWidget* parent)
     m_backup->setObjectName(QStringLiteral("rbBackup"));
     m_restore->setObjectName(QStringLiteral("rbRestore"));
     m_backup->setChecked(true);
-    m_fileName->setObjectName(QStringLiteral("leFileName"));
-    m_run->setObjectName(QStringLiteral("bbAction"));
-    m_run->setEnabled(false);
-    auto* choose = new QPushButton(QStringLiteral("Выбрать"), this);
-    choose->setObjectName(QStringLiteral("bbSaveFile"));
-    auto* exit = new QPushButton(QStringLiteral("Выход"), this);
-    exit->setObjectName(QStringLiteral("bbExit"));
-
-    auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(m_fileName, 1);
-    fileRow->addWidget(choose);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Файл ZIP:"), fileRow);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_run);
-    buttons->addWidget(exit);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ui::headerPanel(
-        this, {QStringLiteral("Выберите необходимое действие (резервное копирование или восстановление), укажите "
-                              "полное (включая путь) имя файла ZIP резервной копии базы данных."),
-               QStringLiteral("Чтобы выполнить выбранное действие, нажмите кнопку \"Выполнить\".")}));
-    layout->addWidget(group);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
-    setMinimumWidth(560);
-
-    connect(m_backup, &QRadioButton::clicked, this, &TfMain::rgActionClick);
-    connect(m_restore, &QRadioButton::clicked, this, &TfMain::rgActionClick);
-    connect(m_fileName, &QLineEdit::textChanged, this, &TfMain::leFileNameChange);
-    connect(choose, &QPushButton::clicked, this, &TfMain::bbSaveFileClick);
-    connect(m_run, &QPushButton::clicked, this, &TfMain::bbActionClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    rgActionClick();
+    return group;
 }
 
 Action TfMain::action() const
@@ -88,29 +67,22 @@ Action TfMain::action() const
 
 void TfMain::rgActionClick()
 {
-    if (action() == Action::Backup) {
-        m_fileName->setText(proposedBackupName(ui::documentsFolder(), QDateTime::currentDateTime()));
+    const bool backup = action() == Action::Backup;
+    m_form.setChoice({backup ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen, QString(),
+                      {QStringLiteral("Файл ZIP (*.zip)")}});
+    if (backup) {
+        m_form.fileName()->setText(proposedBackupName(ui::documentsFolder(), QDateTime::currentDateTime()));
         // The date-and-time folder of the proposal does not exist yet.
-        m_run->setEnabled(true);
+        m_form.action()->setEnabled(true);
     } else {
-        m_fileName->clear();
-        m_run->setEnabled(false);
+        m_form.fileName()->clear();
+        m_form.action()->setEnabled(false);
     }
 }
 
 void TfMain::leFileNameChange()
 {
-    m_run->setEnabled(actionAcceptable(action(), m_fileName->text()));
-}
-
-void TfMain::bbSaveFileClick()
-{
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(action() == Action::Backup ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("Файл ZIP (*.zip)"));
-    dialog.setDefaultSuffix(QStringLiteral("zip"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        m_fileName->setText(dialog.selectedFiles().first());
+    m_form.action()->setEnabled(actionAcceptable(action(), m_form.fileName()->text()));
 }
 
 bool TfMain::perform(Action chosen, const QString& archive)
@@ -136,7 +108,7 @@ bool TfMain::perform(Action chosen, const QString& archive)
 
 void TfMain::bbActionClick()
 {
-    const bool succeeded = perform(action(), m_fileName->text());
+    const bool succeeded = perform(action(), m_form.fileName()->text());
     // The probe looks at the database after every action, as after attaching it.
     if (!ui::runUpdateProbe(this, m_programDir, 0, ui::ProbeAbsence::Fail))
         return;

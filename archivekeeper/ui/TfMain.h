@@ -2,10 +2,10 @@
 
 #include "Backup.h"
 
+#include "ui/ArchiveFileForm.h"
+
 #include <QDialog>
 
-class QLineEdit;
-class QPushButton;
 class QRadioButton;
 
 namespace tolma::archivekeeper {
@@ -20,10 +20,11 @@ public:
     TfMain(db::ConnectionParams target, QString programDir, QWidget* parent);
 
 private:
+    /// The choice between backup and restore, above the file.
+    QWidget* actionGroup();
     Action action() const;
     void rgActionClick();
     void leFileNameChange();
-    void bbSaveFileClick();
     void bbActionClick();
     /// Runs the action; false when it failed or was declined (already shown).
     bool perform(Action action, const QString& archive);
@@ -32,8 +33,7 @@ private:
     QString m_programDir;
     QRadioButton* m_backup;
     QRadioButton* m_restore;
-    QLineEdit* m_fileName;
-    QPushButton* m_run;
+    ui::ArchiveFileForm m_form;
 };
 
 } // namespace tolma::archivekeeper

@@ -50,14 +50,14 @@ QList<int> CopySender::upperLevelTypes() const
     return types;
 }
 
-std::unique_ptr<db::Database> openCopy(const QString& file)
+std::unique_ptr<db::Database> openCopy(const QString& file, const QString& source)
 {
     try {
         auto copy = db::Database::open(fileParams(file));
         copy->tables();  // the first read finds a file that is no database
         return copy;
     } catch (const Error& error) {
-        throw Error(QStringLiteral("ОШИБКА ПРИ ПОДКЛЮЧЕНИИ БАЗЫ ДАННЫХ\nФайл %1 не является копией данных.").arg(file),
+        throw Error(QStringLiteral("ОШИБКА ПРИ ПОДКЛЮЧЕНИИ БАЗЫ ДАННЫХ\nФайл %1 не является копией данных.").arg(source),
                     error.details().isEmpty() ? error.message() : error.details());
     }
 }

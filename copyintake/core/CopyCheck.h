@@ -31,8 +31,8 @@ struct CopySender {
 };
 
 /// Opens the copy's file on the embedded engine; a file that is no database
-/// is refused with the reason.
-std::unique_ptr<db::Database> openCopy(const QString& file);
+/// is refused with the reason, naming @p source, the file the user chose.
+std::unique_ptr<db::Database> openCopy(const QString& file, const QString& source);
 
 /// Every table of the copy with every column the load reads; throws Error naming the first missing one.
 void checkStructure(db::Database& copy);

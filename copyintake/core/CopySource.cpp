@@ -39,6 +39,13 @@ bool CopySource::isArchive(const QString& source)
     return source.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive);
 }
 
+bool CopySource::acceptable(const QString& source)
+{
+    const QFileInfo file(source);
+    return file.isAbsolute() && file.dir().exists()
+        && (isArchive(source) || file.fileName().compare(CopyName, Qt::CaseInsensitive) == 0);
+}
+
 CopySource::CopySource(const QString& source, const QString& password, const QString& besideFile, Progress& progress)
 {
     const QString folder = besideFile.isEmpty() ? QDir::tempPath() : QFileInfo(besideFile).absolutePath();

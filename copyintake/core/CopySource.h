@@ -22,6 +22,9 @@ public:
 
     /// Whether the name is that of an archive (ends with .zip in any case).
     static bool isArchive(const QString& source);
+    /// Whether a load may start from @p source: a full name whose folder exists, of
+    /// an archive or of the copy's data file TOLMA_Copy.mdf (any letter case).
+    static bool acceptable(const QString& source);
 
 private:
     void unpack(const QString& source, const QString& password, Progress& progress);

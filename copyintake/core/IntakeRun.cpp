@@ -108,7 +108,7 @@ private:
     {
         m_observer.stage(QStringLiteral("Подключение базы данных нижестоящего уровня"));
         try {
-            m_copy = copyintake::openCopy(m_source->file());
+            m_copy = copyintake::openCopy(m_source->file(), m_request.source);
             checkStructure(*m_copy);
             m_sender = readSender(*m_copy);
             m_ownCentre = ownCentre(*m_db);

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "db/ConnectionParams.h"
+#include "ui/ArchiveFileForm.h"
 
 #include <QDialog>
 #include <functional>
-
-class QLineEdit;
-class QPushButton;
 
 namespace tolma::copymaker {
 
@@ -25,15 +23,12 @@ public:
 
 private:
     void leFileNameChange();
-    void bbSaveFileClick();
     void bbDumpClick();
 
     db::ConnectionParams m_source;
     bool m_withPassword;
     Reveal m_reveal;
-    QLineEdit* m_fileName;
-    QLineEdit* m_password;
-    QPushButton* m_dump;
+    ui::ArchiveFileForm m_form;
 };
 
 /// Opens the folder of the archive in the desktop's file manager.

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 namespace tolma::test {
@@ -18,6 +20,18 @@ inline void typeIntoFocus(const QString& text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(target, &release);
     }
+}
+
+/// Clicks into the field, removes what it holds and types @p text key by key.
+/// The window is brought forward first, as the user's click would after a
+/// message box went away.
+inline void retype(QLineEdit* field, const QString& text)
+{
+    QApplication::setActiveWindow(field->window());
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    typeIntoFocus(text);
 }
 
 } // namespace tolma::test
