@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QSpinBox>
@@ -234,19 +235,40 @@ private slots:
         QVERIFY(text.contains(u"Стр. 3 из 3"_s));
     }
 
-    void pageSetupIsOfferedByKey()
+    void pageSetupStartsFromThePrintoutsPaper_data()
     {
-        ReportPreview& preview = open();
+        QTest::addColumn<QSizeF>("sheet");
+        QTest::addColumn<QPageLayout::Orientation>("orientation");
+        QTest::newRow("portrait A4") << QSizeF(210, 297) << QPageLayout::Portrait;
+        QTest::newRow("landscape A4") << QSizeF(297, 210) << QPageLayout::Landscape;
+    }
+
+    void pageSetupStartsFromThePrintoutsPaper()
+    {
+        QFETCH(QSizeF, sheet);
+        QFETCH(QPageLayout::Orientation, orientation);
+        Document document = threeSheets();
+        for (Page& page : document.pages)
+            page.size = sheet;
+        m_preview = std::make_unique<ReportPreview>(document);
+        m_preview->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_preview.get()));
+        QPageLayout offered;
         QString shown;
         QTimer::singleShot(0, this, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            shown = dialog ? dialog->metaObject()->className() : QString();
-            if (dialog)
-                dialog->close();
+            auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget());
+            shown = QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className()
+                                                      : QString();
+            if (!dialog)
+                return;
+            offered = dialog->printer()->pageLayout();
+            dialog->reject();
         });
         press(Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY2(shown.contains(u"PageSetupDialog"_s), qPrintable(shown));
-        QVERIFY(preview.isVisible());
+        QCOMPARE(offered.pageSize().id(), QPageSize::A4);
+        QCOMPARE(offered.orientation(), orientation);
+        QVERIFY(m_preview->isVisible());
     }
 };
 

@@ -262,8 +262,14 @@ QPrinter& ReportPreview::printer()
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         m_printer->setDocName(m_document.title);
-        if (!m_document.pages.isEmpty())
-            m_printer->setPageSize(QPageSize(m_document.pages.first().size, QPageSize::Millimeter));
+        // The setup starts from the printout's own paper: a standard size when it is one, turned as the sheets are.
+        if (!m_document.pages.isEmpty()) {
+            const QSizeF sheet = m_document.pages.first().size;
+            const bool landscape = sheet.width() > sheet.height();
+            m_printer->setPageSize(QPageSize(landscape ? sheet.transposed() : sheet, QPageSize::Millimeter, QString(),
+                                             QPageSize::FuzzyMatch));
+            m_printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        }
     }
     return *m_printer;
 }
