@@ -196,6 +196,7 @@ private slots:
             row("other region") << failed << "Загружаемая база данных относится к другому региональному сегменту";
             row("differing parameters") << failed << "Параметры организации с внутренним идентификатором %1 ";
             row("empty copy") << failed << "Копия данных пуста";
+            row("copy without persons") << failed << "Копия данных пуста: в ней нет ни одного зарегистрированного лица.";
             row("foreign rows") << failed << "Копия данных содержит записи не своей организации";
             row("own segment, answer No") << int(IntakeOutcome::Cancelled) << "";
             row("failure while loading") << failed << "ОШИБКА ПРИ ВЫПОЛНЕНИИ ЗАГРУЗКИ ДАННЫХ";
@@ -262,6 +263,8 @@ private slots:
             message = message.arg(sender);
         } else if (bad == QLatin1String("empty copy")) {
             editCopy(QStringLiteral("DELETE FROM \"Собственные данные\""));
+        } else if (bad == QLatin1String("copy without persons")) {
+            editCopy(QStringLiteral("DELETE FROM \"Человек\""));
         } else if (bad == QLatin1String("foreign rows")) {
             editCopy(QStringLiteral("UPDATE \"Доза\" SET \"Идентификатор человека\" = \"Идентификатор человека\" + 100000000000 "
                                     "WHERE \"Идентификатор человека\" = (SELECT MIN(\"Идентификатор человека\") FROM \"Доза\")"));

@@ -99,6 +99,13 @@ CopySender readSender(db::Database& copy)
     return {organisationOf(row)};
 }
 
+void checkHasPersons(db::Database& copy)
+{
+    // Loading a copy without persons would delete all of the sender's persons here.
+    if (copy.scalar(QStringLiteral("SELECT 1 FROM \"Человек\" LIMIT 1")).isNull())
+        throw Error(QStringLiteral("Копия данных пуста: в ней нет ни одного зарегистрированного лица."));
+}
+
 std::optional<Organisation> knownOrganisation(db::Database& working, const Organisation& sender)
 {
     QSqlQuery row = working.query(QStringLiteral("SELECT %1 FROM \"Подчинённые организации\" "

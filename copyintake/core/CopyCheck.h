@@ -43,6 +43,9 @@ bool sameVersion(db::Database& working, db::Database& copy);
 /// The copy's own row; throws Error when the copy has none.
 CopySender readSender(db::Database& copy);
 
+/// Throws Error when the copy holds no person.
+void checkHasPersons(db::Database& copy);
+
 /// The working database's row for the sender in "Подчинённые организации".
 std::optional<Organisation> knownOrganisation(db::Database& working, const Organisation& sender);
 

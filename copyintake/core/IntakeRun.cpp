@@ -111,6 +111,7 @@ private:
             m_copy = copyintake::openCopy(m_source->file(), m_request.source);
             checkStructure(*m_copy);
             m_sender = readSender(*m_copy);
+            checkHasPersons(*m_copy);
             m_ownCentre = ownCentre(*m_db);
             if (m_sender->fromOrganisation())
                 m_mismatch = mismatchText(m_sender->row, knownOrganisation(*m_db, m_sender->row));
