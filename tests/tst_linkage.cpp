@@ -139,15 +139,19 @@ struct Fixture {
     }
 };
 
-/// Cancels at the given stage: the run is told to stop there.
+/// Cancels at the given stage once it has reached @p fromStep: the run is told to stop there.
 class CancelAt final : public Progress {
 public:
-    explicit CancelAt(int stage) : m_stage(QStringLiteral("Стадия %1 ").arg(stage)) {}
+    explicit CancelAt(int stage, qint64 fromStep = 0)
+        : m_stage(QStringLiteral("Стадия %1 ").arg(stage)), m_fromStep(fromStep)
+    {
+    }
     void begin(const QString& step, qint64) override { m_cancel = step.startsWith(m_stage); }
-    bool update(qint64) override { return !m_cancel; }
+    bool update(qint64 done) override { return !(m_cancel && done >= m_fromStep); }
 
 private:
     QString m_stage;
+    qint64 m_fromStep;
     bool m_cancel = false;
 };
 
@@ -184,20 +188,24 @@ private Q_SLOTS:
     {
         test::addBackendColumn();
         QTest::addColumn<int>("stage");
+        QTest::addColumn<int>("fromStep");
         for (const QString& backend : test::backendNames()) {
             for (int stage = 1; stage <= 5; ++stage)
-                QTest::addRow("%s, stage %d", qPrintable(backend), stage) << backend << stage;
+                QTest::addRow("%s, stage %d", qPrintable(backend), stage) << backend << stage << 0;
+            // The rows are read; the persons' addresses may still be read beside them.
+            QTest::addRow("%s, stage 1 after the rows", qPrintable(backend)) << backend << 1 << 1;
         }
     }
     void cancelledRunKeepsLinks()
     {
         QFETCH(QString, backend);
         QFETCH(int, stage);
+        QFETCH(int, fromStep);
         auto db = test::freshRegistry(backend);
         const Fixture fixture;
         fixture.write(*db);
         oldLinks(*db, fixture.twinA.id(), fixture.stranger.id());
-        CancelAt cancel(stage);
+        CancelAt cancel(stage, fromStep);
         QVERIFY_THROWS_EXCEPTION(Cancelled, personmatch::LinkageRun(*db, cancel).run());
         QCOMPARE(personmatch::storedLinks(*db), (std::vector<PersonPair>{{fixture.twinA.id(), fixture.stranger.id()}}));
         QVERIFY(!db->inTransaction());

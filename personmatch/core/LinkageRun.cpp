@@ -4,7 +4,6 @@
 #include "PairFinder.h"
 #include "StageProgress.h"
 #include "HouseNumber.h"
-#include "DocumentSeries.h"
 #include "WorkList.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
@@ -13,15 +12,11 @@ namespace tolma::personmatch {
 
 namespace {
 
-void standardiseNumbers(WorkList& list, StageProgress& progress)
+void standardiseHouses(WorkList& list, StageProgress& progress)
 {
     qint64 done = 0;
     for (Address& address : list.addresses) {
         normaliseHouse(address.street, address.house);
-        progress.tick(++done, 10'000);
-    }
-    for (WorkRow& row : list.rows) {
-        row.series = normaliseSeries(row.series);
         progress.tick(++done, 10'000);
     }
 }
@@ -55,13 +50,14 @@ LinkageSummary LinkageRun::run()
     db::Transaction transaction(m_db);
 
     progress.begin(stageText(1), 4);
-    WorkList list = readWorkList(m_db, progress);
+    RecordTable table;
+    WorkList list = readWorkList(m_db, progress, [&](const WorkRow& row) { table.add(row); });
     for (Address& address : list.addresses)
         applyAddressRules(address);
     progress.step(4);
 
-    progress.begin(stageText(2), qint64(list.addresses.size() + list.rows.size()));
-    standardiseNumbers(list, progress);
+    progress.begin(stageText(2), qint64(list.addresses.size()));
+    standardiseHouses(list, progress);
 
     progress.begin(stageText(3), 1);
     for (Address& address : list.addresses)
@@ -69,9 +65,7 @@ LinkageSummary LinkageRun::run()
     progress.step(1);
 
     progress.begin(stageText(4), 0);
-    RecordTable table(list.rows.size() + list.rows.size() / 8);
-    for (const WorkRow& row : list.rows)
-        table.add(row, list);
+    table.attach(list);
     list = WorkList();
     const PairFinder finder(table);
     progress.begin(stageText(4), qint64(finder.blockCount()) + 1);

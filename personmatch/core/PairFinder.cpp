@@ -26,79 +26,110 @@ void appendCharacters(std::vector<char32_t>& buffer, const QString& text)
     }
 }
 
-const Address NoAddress;
-const Death NoDeath;
+enum class Source : std::uint8_t { Row, Death, Address };
+
+struct Slot {
+    Source source;
+    std::uint8_t index;
+};
+
+constexpr std::size_t RowFieldCount = 12;
+constexpr std::size_t DeathFieldCount = 4;
+constexpr std::size_t AddressFieldCount = 7;
+
+/// Where each compared field is kept, in the order of Field.
+constexpr std::array<Slot, FieldCount> Slots{{
+    {Source::Row, 0},     {Source::Row, 1},     {Source::Row, 2},     {Source::Row, 3},     {Source::Row, 4},
+    {Source::Row, 5},     {Source::Row, 6},     {Source::Row, 7},     {Source::Row, 8},     {Source::Row, 9},
+    {Source::Row, 10},    {Source::Death, 0},   {Source::Death, 1},   {Source::Death, 2},   {Source::Death, 3},
+    {Source::Row, 11},    {Source::Address, 0}, {Source::Address, 1}, {Source::Address, 2}, {Source::Address, 3},
+    {Source::Address, 4}, {Source::Address, 5}, {Source::Address, 6},
+}};
+
+/// Entry 0 of the person tables: no address, no death data.
+template <std::size_t Count>
+void appendAbsent(PackedTexts& texts)
+{
+    for (std::size_t field = 0; field < Count; ++field)
+        texts.append(QString());
+}
+
+std::uint32_t entryOf(const PersonIndex& index, qint64 person)
+{
+    const auto found = index.find(person);
+    return found == index.end() ? 0 : std::uint32_t(found->second) + 1;
+}
 
 } // namespace
 
-RecordTable::RecordTable(std::size_t expectedRows)
+void PackedTexts::append(const QString& text)
 {
-    // Names and places take about a hundred characters a row.
-    m_text.reserve(expectedRows * 100);
-    m_bounds.reserve(expectedRows * FieldCount + 1);
-    m_persons.reserve(expectedRows);
-    m_rowBlocks.reserve(expectedRows);
-    m_registrations.reserve(expectedRows);
-    m_documents.reserve(expectedRows);
+    appendCharacters(m_text, text);
+    m_bounds.push_back(std::uint32_t(m_text.size()));
 }
 
-void RecordTable::add(const WorkRow& row, const WorkList& list)
+FieldText PackedTexts::at(std::size_t index) const
 {
-    const Address& address = row.address >= 0 ? list.addresses[std::size_t(row.address)] : NoAddress;
-    const Death& death = row.death >= 0 ? list.deaths[std::size_t(row.death)] : NoDeath;
-    std::array<const QString*, FieldCount> fields{};
-    fields[Registration] = &row.registration;
-    fields[Surname] = &row.surname;
-    fields[DocumentType] = &row.documentType;
-    fields[Series] = &row.series;
-    fields[DocumentNumber] = &row.number;
-    fields[FirstName] = &row.firstName;
-    fields[Patronymic] = &row.patronymic;
-    fields[Sex] = &row.sex;
-    fields[BirthYear] = &row.birthYear;
-    fields[BirthMonth] = &row.birthMonth;
-    fields[BirthDay] = &row.birthDay;
-    fields[DeathYear] = &death.year;
-    fields[DeathMonth] = &death.month;
-    fields[DeathDay] = &death.day;
-    fields[DiseaseCode] = &death.code;
-    fields[Category] = &row.category;
-    fields[Postcode] = &address.postcode;
-    fields[Subject] = &address.subject;
-    fields[District] = &address.district;
-    fields[Settlement] = &address.settlement;
-    fields[Terson] = &address.terson;
-    fields[Street] = &address.street;
-    fields[House] = &address.house;
+    return FieldText(m_text.data() + m_bounds[index], m_bounds[index + 1] - m_bounds[index]);
+}
+
+void RecordTable::add(const WorkRow& row)
+{
     if (!row.blockKey.isNull())
-        append(row.person, row.blockKey, fields, row.registration, row.number);
-    if (row.previousKey.isNull())
-        return;
+        append(row, row.surname, row.blockKey);
     // The same row under the previous surname meets the rows of that surname's block.
-    fields[Surname] = &row.previousSurname;
-    append(row.person, row.previousKey, fields, row.registration, row.number);
+    if (!row.previousKey.isNull())
+        append(row, row.previousSurname, row.previousKey);
 }
 
-void RecordTable::append(qint64 person, const QString& key, const std::array<const QString*, FieldCount>& fields,
-                         const QString& registration, const QString& number)
+void RecordTable::append(const WorkRow& row, const QString& surname, const QString& key)
 {
-    for (const QString* value : fields) {
-        appendCharacters(m_text, *value);
-        m_bounds.push_back(std::uint32_t(m_text.size()));
-    }
-    m_persons.push_back(person);
+    for (const QString* value : {&row.registration, &surname, &row.documentType, &row.series, &row.number,
+                                 &row.firstName, &row.patronymic, &row.sex, &row.birthYear, &row.birthMonth,
+                                 &row.birthDay, &row.category})
+        m_rowTexts.append(*value);
+    m_persons.push_back(row.person);
     auto block = m_blockNumbers.constFind(key);
     if (block == m_blockNumbers.cend())
         block = m_blockNumbers.insert(key, std::uint32_t(m_blockNumbers.size()));
     m_rowBlocks.push_back(*block);
-    m_registrations.push_back(numberOf(registration));
-    m_documents.push_back(numberOf(number));
+    m_registrations.push_back(numberOf(row.registration));
+    m_documents.push_back(numberOf(row.number));
+}
+
+void RecordTable::attach(const WorkList& list)
+{
+    appendAbsent<AddressFieldCount>(m_addressTexts);
+    for (const Address& address : list.addresses) {
+        for (const QString* value : {&address.postcode, &address.subject, &address.district, &address.settlement,
+                                     &address.terson, &address.street, &address.house})
+            m_addressTexts.append(*value);
+    }
+    appendAbsent<DeathFieldCount>(m_deathTexts);
+    for (const Death& death : list.deaths) {
+        for (const QString* value : {&death.year, &death.month, &death.day, &death.code})
+            m_deathTexts.append(*value);
+    }
+    m_rowAddresses.resize(m_persons.size());
+    m_rowDeaths.resize(m_persons.size());
+    for (std::size_t row = 0; row < m_persons.size(); ++row) {
+        m_rowAddresses[row] = entryOf(list.addressOf, m_persons[row]);
+        m_rowDeaths[row] = entryOf(list.deathOf, m_persons[row]);
+    }
 }
 
 FieldText RecordTable::field(std::size_t row, Field field) const
 {
-    const std::size_t at = row * FieldCount + field;
-    return FieldText(m_text.data() + m_bounds[at], m_bounds[at + 1] - m_bounds[at]);
+    const Slot slot = Slots[field];
+    switch (slot.source) {
+    case Source::Row:
+        return m_rowTexts.at(row * RowFieldCount + slot.index);
+    case Source::Death:
+        return m_deathTexts.at(m_rowDeaths[row] * DeathFieldCount + slot.index);
+    case Source::Address:
+        break;
+    }
+    return m_addressTexts.at(m_rowAddresses[row] * AddressFieldCount + slot.index);
 }
 
 PairNumbers RecordTable::numbers(std::size_t first, std::size_t second) const

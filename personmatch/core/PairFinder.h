@@ -15,14 +15,27 @@ namespace tolma::personmatch {
 /// Two persons judged to be one: the smaller identifier first.
 using PersonPair = std::pair<qint64, qint64>;
 
-/// The rows of the comparison, packed: the characters of every field of
-/// every row in one buffer, so that a pair is graded without allocating.
+/// Texts packed one after another: the characters of all of them in one
+/// buffer, so that a million rows cost a few allocations, not millions.
+class PackedTexts {
+public:
+    void append(const QString& text);
+    FieldText at(std::size_t index) const;
+
+private:
+    std::vector<char32_t> m_text;
+    std::vector<std::uint32_t> m_bounds{0};
+};
+
+/// The rows of the comparison. A row's own fields are packed per row; the
+/// address and the death data are the person's, packed once per person and
+/// shared by the person's rows.
 class RecordTable {
 public:
-    explicit RecordTable(std::size_t expectedRows);
-
     /// Adds the row, and a second one under the previous surname when the person has one.
-    void add(const WorkRow& row, const WorkList& list);
+    void add(const WorkRow& row);
+    /// Gives every row its person's current address and death data.
+    void attach(const WorkList& list);
 
     std::size_t size() const { return m_persons.size(); }
     qint64 person(std::size_t row) const { return m_persons[row]; }
@@ -33,13 +46,15 @@ public:
     Grades grades(std::size_t first, std::size_t second) const;
 
 private:
-    void append(qint64 person, const QString& key, const std::array<const QString*, FieldCount>& fields,
-                const QString& registration, const QString& number);
+    void append(const WorkRow& row, const QString& surname, const QString& key);
 
-    std::vector<char32_t> m_text;
-    std::vector<std::uint32_t> m_bounds{0};
+    PackedTexts m_rowTexts;
+    PackedTexts m_addressTexts;
+    PackedTexts m_deathTexts;
     std::vector<qint64> m_persons;
     std::vector<std::uint32_t> m_rowBlocks;
+    std::vector<std::uint32_t> m_rowAddresses; ///< 0: no address
+    std::vector<std::uint32_t> m_rowDeaths;    ///< 0: no death data
     QHash<QString, std::uint32_t> m_blockNumbers;
     std::vector<std::optional<qint64>> m_registrations;
     std::vector<std::optional<qint64>> m_documents;

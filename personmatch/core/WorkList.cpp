@@ -1,10 +1,15 @@
 #include "WorkList.h"
 
+#include "DocumentSeries.h"
 #include "RowReader.h"
 #include "StageProgress.h"
+#include "core/Error.h"
 #include "db/Database.h"
 
-#include <unordered_map>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 namespace tolma::personmatch {
 
@@ -25,7 +30,7 @@ QString datePart(db::Database& db, db::DatePart part)
 }
 
 /// The registration forms of every person with their categories and identity documents.
-void readRows(db::Database& db, StageProgress& progress, WorkList& list)
+void readRows(db::Database& db, StageProgress& progress, const std::function<void(const WorkRow&)>& addRow)
 {
     const auto query = RowReader::open(db, 
         QStringLiteral("SELECT h.\"Идентификатор\", u.\"Регистрационный номер\", h.\"Фамилия\", h.\"Имя\", h.\"Отчество\", "
@@ -41,8 +46,10 @@ void readRows(db::Database& db, StageProgress& progress, WorkList& list)
                        "AND d.\"Дата обследования День\" = o.\"Дата обследования День\" "
                        "AND d.\"Тип обследования\" = o.\"Тип обследования\"")
             .arg(datePart(db, db::DatePart::Year), datePart(db, db::DatePart::Month), datePart(db, db::DatePart::Day)));
+    qint64 count = 0;
+    WorkRow row;
     while (query->next()) {
-        WorkRow row;
+        row = WorkRow();
         row.person = query->integer(0);
         row.registration = query->text(1);
         const QString surname = query->text(2);
@@ -57,7 +64,7 @@ void readRows(db::Database& db, StageProgress& progress, WorkList& list)
         row.birthDay = query->text(8);
         row.category = mergedCategory(query->isNull(9) ? QVariant() : QVariant(query->integer(9)));
         row.documentType = query->text(10);
-        row.series = query->text(11).toUpper();
+        row.series = normaliseSeries(query->text(11).toUpper());
         row.number = query->text(12);
         const bool initials = !query->isNull(3) && !query->isNull(4);
         if (initials && !query->isNull(2))
@@ -67,16 +74,16 @@ void readRows(db::Database& db, StageProgress& progress, WorkList& list)
             row.previousSurname = listName(previous);
             row.previousKey = blockKey(previous, row.firstName, row.patronymic);
         }
-        list.rows.push_back(std::move(row));
-        progress.poll(qint64(list.rows.size()));
+        addRow(row);
+        progress.poll(++count);
     }
 }
 
-/// Where the current address and the death data of each person are.
-using PersonIndex = std::unordered_map<qint64, int>;
+/// Called every row with the count read; throws to stop the reading.
+using Poll = std::function<void(qint64)>;
 
 /// The current address: of the latest form, and of its first section among the same date.
-PersonIndex readAddresses(db::Database& db, StageProgress& progress, WorkList& list)
+PersonIndex readAddresses(db::Database& db, const Poll& poll, WorkList& list)
 {
     struct Current {
         int index;
@@ -110,7 +117,7 @@ PersonIndex readAddresses(db::Database& db, StageProgress& progress, WorkList& l
                 list.addresses[std::size_t(found->second.index)] = std::move(address);
             }
         }
-        progress.poll(++count);
+        poll(++count);
     }
     PersonIndex index;
     index.reserve(current.size());
@@ -120,7 +127,7 @@ PersonIndex readAddresses(db::Database& db, StageProgress& progress, WorkList& l
 }
 
 /// The latest diagnosis of the death sections, and of the last section among the same date.
-PersonIndex readDeaths(db::Database& db, StageProgress& progress, WorkList& list)
+PersonIndex readDeaths(db::Database& db, const Poll& poll, WorkList& list)
 {
     struct Latest {
         int index;
@@ -137,7 +144,7 @@ PersonIndex readDeaths(db::Database& db, StageProgress& progress, WorkList& list
         "OR (\"Тип обследования\" = 5 AND \"Подтип обследования\" IN (5, 7))"));
     qint64 count = 0;
     while (query->next()) {
-        progress.poll(++count);
+        poll(++count);
         // Without a whole date a diagnosis is never the latest one.
         if (query->isNull(1))
             continue;
@@ -163,12 +170,6 @@ PersonIndex readDeaths(db::Database& db, StageProgress& progress, WorkList& list
     for (const auto& [person, death] : latest)
         index.emplace(person, death.index);
     return index;
-}
-
-int indexOf(const PersonIndex& index, qint64 person)
-{
-    const auto found = index.find(person);
-    return found == index.end() ? -1 : found->second;
 }
 
 } // namespace
@@ -204,18 +205,83 @@ QString listName(const QString& name)
     return result;
 }
 
-WorkList readWorkList(db::Database& db, StageProgress& progress)
+namespace {
+
+/// The addresses and the death data of every person.
+WorkList readPersonData(db::Database& db, const Poll& poll)
 {
     WorkList list;
-    readRows(db, progress, list);
-    progress.step(1);
-    const PersonIndex addresses = readAddresses(db, progress, list);
-    progress.step(2);
-    const PersonIndex deaths = readDeaths(db, progress, list);
-    for (WorkRow& row : list.rows) {
-        row.address = indexOf(addresses, row.person);
-        row.death = indexOf(deaths, row.person);
+    list.addressOf = readAddresses(db, poll, list);
+    list.deathOf = readDeaths(db, poll, list);
+    return list;
+}
+
+/// Reads the persons' addresses and death data on a connection of its own
+/// while the run's connection reads the rows: the two processors share the
+/// stage. The run's transaction keeps other writers out, so both see the
+/// same registry.
+class PersonDataReader {
+public:
+    explicit PersonDataReader(const db::ConnectionParams& params)
+        : m_thread([this, params] {
+              try {
+                  auto db = db::Database::open(params);
+                  m_list = readPersonData(*db, [this](qint64) {
+                      if (m_stop)
+                          throw Cancelled();
+                  });
+              } catch (...) {
+                  m_failure = std::current_exception();
+              }
+              m_done = true;
+          })
+    {
     }
+    ~PersonDataReader()
+    {
+        if (m_thread.joinable()) {
+            m_stop = true;
+            m_thread.join();
+        }
+    }
+
+    /// Waits for the reading, asking the progress whether to go on meanwhile;
+    /// @p done is the stage's step reached so far.
+    WorkList result(StageProgress& progress, qint64 done)
+    {
+        while (!m_done) {
+            progress.step(done);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_thread.join();
+        if (m_failure)
+            std::rethrow_exception(m_failure);
+        return std::move(m_list);
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_done = false;
+    WorkList m_list;
+    std::exception_ptr m_failure;
+    std::thread m_thread;
+};
+
+} // namespace
+
+WorkList readWorkList(db::Database& db, StageProgress& progress, const std::function<void(const WorkRow&)>& addRow)
+{
+    if (db.engine() != db::Engine::Sqlite) {
+        readRows(db, progress, addRow);
+        progress.step(1);
+        WorkList list = readPersonData(db, [&](qint64 count) { progress.poll(count); });
+        progress.step(3);
+        return list;
+    }
+    PersonDataReader personData(db.params());
+    readRows(db, progress, addRow);
+    progress.step(1);
+    WorkList list = personData.result(progress, 1);
     progress.step(3);
     return list;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace tolma::db {
@@ -22,9 +24,9 @@ struct Death {
     QString code; ///< first three characters of the disease code
 };
 
-/// One row of the work list: a person's registration with one of its
-/// categories and the identity document of the same form. Numbers are kept
-/// as decimal text, an absent value as the empty text.
+/// One row of the work list as it is read: a person's registration with one
+/// of its categories and the identity document of the same form. Numbers are
+/// kept as decimal text, an absent value as the empty text.
 struct WorkRow {
     qint64 person = 0;
     QString registration;
@@ -37,20 +39,25 @@ struct WorkRow {
     QString birthDay;
     QString category;   ///< merged: 3 for 3, 4 and none; 6 for 6, 7, 8, 10
     QString documentType;
-    QString series;     ///< upper-cased
+    QString series;     ///< upper-cased, then normalised
     QString number;
     QString blockKey;   ///< null when a name is missing: such a row is never compared
     QString previousSurname; ///< as the surname
     QString previousKey;     ///< block key of the row under the previous surname; null when there is none
-    int address = -1;   ///< index into WorkList::addresses
-    int death = -1;     ///< index into WorkList::deaths
 };
 
-/// The identification records of the whole registry, read in one pass of each table.
+/// Where a person's entry is in WorkList::addresses or WorkList::deaths.
+using PersonIndex = std::unordered_map<qint64, int>;
+
+/// What the work list knows of each person beside the rows: the current
+/// address and the death data. The rows themselves go straight into the
+/// comparison table as they are read, so that a million of them are never
+/// held twice.
 struct WorkList {
-    std::vector<WorkRow> rows;
     std::vector<Address> addresses;
+    PersonIndex addressOf;
     std::vector<Death> deaths;
+    PersonIndex deathOf;
 };
 
 /// The category as the comparison sees it: the groups that are one category for it merged.
@@ -60,7 +67,8 @@ QString blockKey(const QString& surname, const QString& firstName, const QString
 /// A name as the comparison sees it: upper-cased, without "-" and blanks.
 QString listName(const QString& name);
 
-/// Reads the work list; every few thousand rows the progress is asked whether to go on.
-WorkList readWorkList(db::Database& db, StageProgress& progress);
+/// Reads the work list, handing each row to @p addRow; every few thousand
+/// rows the progress is asked whether to go on.
+WorkList readWorkList(db::Database& db, StageProgress& progress, const std::function<void(const WorkRow&)>& addRow);
 
 } // namespace tolma::personmatch
