@@ -51,6 +51,9 @@ TfOrganizations::TfOrganizations(WizardContext& context, QWidget* parent)
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Название организации"), QStringLiteral("Код организации"),
                                        QStringLiteral("Редактирование СОЗ"), QStringLiteral("Редактирование СПС")});
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The flag columns are narrow: their captions set their width.
+    for (int column = 1; column < m_grid->columnCount(); ++column)
+        m_grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                             | QAbstractItemView::EditKeyPressed);
