@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -254,7 +255,12 @@ private slots:
         QVERIFY(strings.contains(u"<t>9007199254741133</t>"_s));
         QVERIFY(!strings.contains(u"Стр. 1"_s));
         // Heading, 140 rows and the total.
-        QCOMPARE(QString::fromUtf8(readAll(unpacked + u"/sheet1.xml"_s)).count(u"<row "_s), 142);
+        const QString sheet = QString::fromUtf8(readAll(unpacked + u"/sheet1.xml"_s));
+        QCOMPARE(sheet.count(u"<row "_s), 142);
+        // The first column is as wide as the numbers, not as the total's line below them.
+        const QRegularExpression firstColumn(uR"re(<col min="1" max="1" width="([0-9.]+)")re"_s);
+        const double width = firstColumn.match(sheet).captured(1).toDouble();
+        QVERIFY2(width > 5 && width < 10, qPrintable(QString::number(width)));
     }
 
     void thePlainTextKeepsTheColumns()
