@@ -49,12 +49,13 @@ LinkageSummary LinkageRun::run()
     // transaction also keeps the registry from changing under the run.
     db::Transaction transaction(m_db);
 
-    progress.begin(stageText(1), 4);
+    const qint64 expectedRows = expectedRowCount(m_db);
+    progress.begin(stageText(1), expectedRows + 3);
     RecordTable table;
-    WorkList list = readWorkList(m_db, progress, [&](const WorkRow& row) { table.add(row); });
+    WorkList list = readWorkList(m_db, progress, expectedRows, [&](const WorkRow& row) { table.add(row); });
     for (Address& address : list.addresses)
         applyAddressRules(address);
-    progress.step(4);
+    progress.step(expectedRows + 3);
 
     progress.begin(stageText(2), qint64(list.addresses.size()));
     standardiseHouses(list, progress);

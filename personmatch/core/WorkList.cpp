@@ -6,6 +6,7 @@
 #include "core/Error.h"
 #include "db/Database.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <exception>
@@ -30,7 +31,8 @@ QString datePart(db::Database& db, db::DatePart part)
 }
 
 /// The registration forms of every person with their categories and identity documents.
-void readRows(db::Database& db, StageProgress& progress, const std::function<void(const WorkRow&)>& addRow)
+void readRows(db::Database& db, StageProgress& progress, qint64 expectedRows,
+              const std::function<void(const WorkRow&)>& addRow)
 {
     const auto query = RowReader::open(db, 
         QStringLiteral("SELECT h.\"Идентификатор\", u.\"Регистрационный номер\", h.\"Фамилия\", h.\"Имя\", h.\"Отчество\", "
@@ -75,7 +77,8 @@ void readRows(db::Database& db, StageProgress& progress, const std::function<voi
             row.previousKey = blockKey(previous, row.firstName, row.patronymic);
         }
         addRow(row);
-        progress.poll(++count);
+        if (++count % 8192 == 0)
+            progress.step(std::min(count, expectedRows));
     }
 }
 
@@ -269,20 +272,26 @@ private:
 
 } // namespace
 
-WorkList readWorkList(db::Database& db, StageProgress& progress, const std::function<void(const WorkRow&)>& addRow)
+qint64 expectedRowCount(db::Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"Учёт\"")).toLongLong();
+}
+
+WorkList readWorkList(db::Database& db, StageProgress& progress, qint64 expectedRows,
+                      const std::function<void(const WorkRow&)>& addRow)
 {
     if (db.engine() != db::Engine::Sqlite) {
-        readRows(db, progress, addRow);
-        progress.step(1);
+        readRows(db, progress, expectedRows, addRow);
+        progress.step(expectedRows + 1);
         WorkList list = readPersonData(db, [&](qint64 count) { progress.poll(count); });
-        progress.step(3);
+        progress.step(expectedRows + 2);
         return list;
     }
     PersonDataReader personData(db.params());
-    readRows(db, progress, addRow);
-    progress.step(1);
-    WorkList list = personData.result(progress, 1);
-    progress.step(3);
+    readRows(db, progress, expectedRows, addRow);
+    progress.step(expectedRows + 1);
+    WorkList list = personData.result(progress, expectedRows + 1);
+    progress.step(expectedRows + 2);
     return list;
 }
 

@@ -67,8 +67,13 @@ QString blockKey(const QString& surname, const QString& firstName, const QString
 /// A name as the comparison sees it: upper-cased, without "-" and blanks.
 QString listName(const QString& name);
 
-/// Reads the work list, handing each row to @p addRow; every few thousand
-/// rows the progress is asked whether to go on.
-WorkList readWorkList(db::Database& db, StageProgress& progress, const std::function<void(const WorkRow&)>& addRow);
+/// About how many rows the work list has: one per registration.
+qint64 expectedRowCount(db::Database& db);
+
+/// Reads the work list, handing each row to @p addRow. The progress counts
+/// the rows up to @p expectedRows, then one step for the addresses and one
+/// for the death data; a press of the cancel button stops the reading.
+WorkList readWorkList(db::Database& db, StageProgress& progress, qint64 expectedRows,
+                      const std::function<void(const WorkRow&)>& addRow);
 
 } // namespace tolma::personmatch
