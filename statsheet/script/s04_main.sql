@@ -83,8 +83,6 @@ SELECT person, category, CASE WHEN category = 12 THEN 13 ELSE 24 END + generatio
 FROM fs_category WHERE category IN (12, 20) AND generation BETWEEN 1 AND 3) c
 WHERE c.form_row IS NOT NULL
 GO
-CREATE INDEX fs_rows_person ON fs_rows (person, form_row)
-GO
 DELETE FROM "ФС Категоризация"
 GO
 INSERT INTO "ФС Категоризация" ("Идентификатор человека", "Категория учёта", "Строка")
@@ -111,7 +109,7 @@ GO
 INSERT INTO "ФС Факты документов" ("Идентификатор человека", "Тип обследования", "Отчётный год", "Код заболевания", "Строка", "Колонка")
 SELECT d.person, 2, (SELECT report_year FROM fs_param), d.code, 1, CASE WHEN MIN(d.subtype) = 2 THEN 3000 ELSE 2000 END
 FROM (SELECT c.person, UPPER(TRIM(z."Код заболевания")) AS code, z."Подтип обследования" AS subtype
-FROM fs_document c JOIN "Заболевание" z ON z."Идентификатор человека" = c.record AND z."Дата обследования Год" = c.doc_year AND z."Дата обследования Месяц" = c.doc_month AND z."Дата обследования День" = c.doc_day AND z."Тип обследования" = 2 AND z."Подтип обследования" IN (2, 3)
+FROM fs_document c JOIN "Заболевание" z ON z."Идентификатор человека" = c.record AND z."Дата обследования Год" = c.doc_year AND z."Дата обследования Месяц" = c.doc_month AND z."Дата обследования День" = c.doc_day AND z."Тип обследования" = 2 AND z."Подтип обследования" BETWEEN 2 AND 3
 WHERE c.doc_type = 2 AND c.report_year = (SELECT report_year FROM fs_param)) d
 WHERE d.person IN (SELECT person FROM fs_status WHERE on_record = 1)
 GROUP BY d.person, d.code
@@ -137,20 +135,30 @@ CREATE TEMP TABLE fs_range AS
 SELECT "Таблица" AS form_table, "Колонка" AS form_column, SUBSTR("Наименование", 1, 3) AS low, SUBSTR("Наименование", 5, 3) AS high
 FROM "ФС Колонка 16"
 GO
+-- The ranges each code falls in, by its first three characters in
+-- capitals: the ranges are compared once per code, not once per disease.
+DROP TABLE IF EXISTS fs_code_range
+GO
+CREATE TEMP TABLE fs_code_range AS
+SELECT x.code, g.form_table, g.form_column FROM (
+SELECT SUBSTR("Код заболевания", 1, 3) AS code FROM "ФС Факты документов"
+UNION
+SELECT SUBSTR(code, 1, 3) FROM fs_cause) x
+JOIN fs_range g ON x.code BETWEEN g.low AND g.high
+GO
+CREATE INDEX fs_code_range_code ON fs_code_range (code, form_table, form_column)
+GO
 -- Tables 2000 to 4000: one row of "ФС Хранилище 16" per disease (or death)
 -- and ICD-10 range it falls in.
 DELETE FROM "ФС Хранилище 16"
 GO
 INSERT INTO "ФС Хранилище 16" ("Таблица", "Строка", "Колонка", "Идентификатор человека")
-SELECT c.form_table, 1, c.form_column, f."Идентификатор человека" FROM "ФС Факты документов" f
-JOIN fs_range c ON c.form_table = 2000 AND SUBSTR(f."Код заболевания", 1, 3) BETWEEN c.low AND c.high
+SELECT m.form_table, 1, m.form_column, f."Идентификатор человека" FROM "ФС Факты документов" f
+JOIN fs_code_range m ON m.code = SUBSTR(f."Код заболевания", 1, 3)
+AND (m.form_table = 2000 OR (m.form_table = 3000 AND f."Колонка" = 3000))
 UNION ALL
-SELECT c.form_table, 1, c.form_column, f."Идентификатор человека" FROM "ФС Факты документов" f
-JOIN fs_range c ON c.form_table = 3000 AND SUBSTR(f."Код заболевания", 1, 3) BETWEEN c.low AND c.high
-WHERE f."Колонка" = 3000
-UNION ALL
-SELECT c.form_table, 1, c.form_column, d.person FROM fs_cause d
-JOIN fs_range c ON c.form_table = 4000 AND SUBSTR(d.code, 1, 3) BETWEEN c.low AND c.high
+SELECT m.form_table, 1, m.form_column, d.person FROM fs_cause d
+JOIN fs_code_range m ON m.code = SUBSTR(d.code, 1, 3) AND m.form_table = 4000
 GO
 -- Every cell gets a figure, 0 included; a person counts in each row of his categories.
 DROP TABLE IF EXISTS fs_counts
@@ -195,7 +203,7 @@ INSERT INTO "ФС Результат 16" ("Таблица", "Строка", "К�
 SELECT c."Таблица", r."Строка", c."Колонка", COALESCE(n.amount, 0)
 FROM "ФС Строка" r CROSS JOIN "ФС Колонка 16" c
 LEFT JOIN (SELECT g.form_table, d.form_row, g.form_column, SUM(d.amount) AS amount
-FROM fs_codes d JOIN fs_range g ON (g.form_table = d.kind OR (g.form_table = 2000 AND d.kind = 3000)) AND d.code BETWEEN g.low AND g.high
+FROM fs_codes d JOIN fs_code_range g ON g.code = d.code AND (g.form_table = d.kind OR (g.form_table = 2000 AND d.kind = 3000))
 GROUP BY g.form_table, d.form_row, g.form_column) n
 ON n.form_table = c."Таблица" AND n.form_row = r."Строка" AND n.form_column = c."Колонка"
 GO
