@@ -37,13 +37,23 @@ GO
 UPDATE "ФС Связанные" SET "Идентификатор человека 2" = (SELECT t."Идентификатор человека 2" FROM "ФС Связанные" t WHERE t."Идентификатор человека 1" = "ФС Связанные"."Идентификатор человека 2")
 WHERE "Идентификатор человека 2" IN (SELECT "Идентификатор человека 1" FROM "ФС Связанные")
 GO
--- Registration cards filled by the year of formation.
+-- Registration cards and coupons filled by the year of formation, read in
+-- one pass over the documents for all the figures of both scripts.
+DROP TABLE IF EXISTS fs_document
+GO
+CREATE TEMP TABLE fs_document AS
+SELECT o."Тип обследования" AS doc_type, o."Идентификатор человека" AS record, o."Дата обследования Год" AS doc_year,
+o."Дата обследования Месяц" AS doc_month, o."Дата обследования День" AS doc_day,
+COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person, o."Идентификатор учёта" AS registration,
+mo."Отчётный год" AS report_year, mo."Проведение обследования" AS examined, mo."Идентификатор причины снятия с учёта" AS reason
+FROM "Обследование" o LEFT JOIN "Медицинское обследование" mo ON mo."Идентификатор" = o."Идентификатор МО" AND o."Тип обследования" = 2
+LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
+WHERE o."Тип обследования" IN (1, 2) AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+GO
 DROP TABLE IF EXISTS fs_regdoc
 GO
 CREATE TEMP TABLE fs_regdoc AS
-SELECT COALESCE(s."Идентификатор человека 2", o."Идентификатор человека") AS person, o."Дата обследования Год" AS reg_year, o."Идентификатор учёта" AS registration
-FROM "Обследование" o LEFT JOIN "ФС Связанные" s ON s."Идентификатор человека 1" = o."Идентификатор человека"
-WHERE o."Тип обследования" = 1 AND o."Дата обследования Год" <= (SELECT formation_year FROM fs_param)
+SELECT person, doc_year AS reg_year, registration FROM fs_document WHERE doc_type = 1
 GO
 -- The latest address of a person, read only when a criterion needs it.
 DROP TABLE IF EXISTS fs_address
@@ -84,33 +94,4 @@ AND (p.district = '%' OR ci(a.district) LIKE ci(p.district))
 AND (p.settlement = '%' OR ci(a.settlement) LIKE ci(p.settlement))
 AND (p.terson IS NULL OR a.terson = p.terson)
 AND (p.oktmo IS NULL OR a.oktmo = p.oktmo)
-GO
--- The rows of the form a person counts in: row 1 for everyone, then the row
--- of each category of the registration cards and of the descendants' generation.
-DROP TABLE IF EXISTS fs_rows
-GO
-CREATE TEMP TABLE fs_rows AS
-SELECT person, 0 AS category, 1 AS form_row FROM fs_person
-UNION
-SELECT c.person, c.category, c.form_row FROM (
-SELECT d.person, k."Идентификатор категории" AS category,
-CASE WHEN k."Идентификатор категории" BETWEEN 1 AND 11 THEN k."Идентификатор категории" + 1
-WHEN k."Идентификатор категории" = 12 THEN 13
-WHEN k."Идентификатор категории" BETWEEN 13 AND 19 THEN k."Идентификатор категории" + 4
-WHEN k."Идентификатор категории" = 20 THEN 24
-WHEN k."Идентификатор категории" BETWEEN 21 AND 24 THEN k."Идентификатор категории" + 7 END AS form_row
-FROM fs_regdoc d JOIN "Категоризация" k ON k."Идентификатор учёта" = d.registration
-UNION ALL
-SELECT d.person, k."Идентификатор категории",
-CASE WHEN k."Идентификатор категории" = 12 THEN 13 ELSE 24 END + k."Идентификатор поколения"
-FROM fs_regdoc d JOIN "Категоризация" k ON k."Идентификатор учёта" = d.registration
-WHERE k."Идентификатор категории" IN (12, 20) AND k."Идентификатор поколения" BETWEEN 1 AND 3) c
-WHERE c.form_row IS NOT NULL AND c.person IN (SELECT person FROM fs_person)
-GO
-CREATE INDEX fs_rows_person ON fs_rows (person)
-GO
-DELETE FROM "ФС Категоризация"
-GO
-INSERT INTO "ФС Категоризация" ("Идентификатор человека", "Категория учёта", "Строка")
-SELECT person, category, form_row FROM fs_rows
 GO
