@@ -98,6 +98,22 @@ struct Registry {
                    {QStringLiteral("state"), state}});
     }
 
+    /// An oncology form of @p year whose diagnosis's state row has disability group @p group.
+    void disabledOncology(qint64 person, int year, std::optional<int> group)
+    {
+        const QDate date = form(person, 4, year);
+        rows.exec(QStringLiteral("INSERT INTO \"Физ состояние\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                 "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                 "\"Отчётный год\", \"Идентификатор группы инвалидности\") VALUES (:person, :year, :month, "
+                                 ":day, 4, :year, :group)"),
+                  {{QStringLiteral("person"), person},
+                   {QStringLiteral("year"), date.year()},
+                   {QStringLiteral("month"), date.month()},
+                   {QStringLiteral("day"), date.day()},
+                   {QStringLiteral("group"), group ? QVariant(*group) : QVariant(QMetaType(QMetaType::Int))}});
+        disease(person, date, 4, 1, year, QStringLiteral("C18.2"));
+    }
+
     /// A dose row of section @p subtype (3 VI, 1 VII, 2 VIII) of the registration card.
     void dose(qint64 person, int subtype, int category)
     {
@@ -593,6 +609,20 @@ void TestPersonLists::subListKinds_data()
          "Отц Фамилия", ""},
         {"disability of a coupon", 8, none, [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004); },
          [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2004); }, "Год инв", "2004"},
+        {"disability of a coupon, the latest detected", 8, none,
+         [](Registry& r, qint64 p) {
+             r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004, QStringLiteral("I21.0"));
+             r.disease(p, r.coupon(p, 2003, 0), 2, 7, 2002);
+         },
+         nothing, "МКБ инв", "I21.0"},
+        {"disability of a later oncology form", 8, none,
+         [](Registry& r, qint64 p) {
+             r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004);
+             r.disabledOncology(p, 2006, 2);
+         },
+         [](Registry& r, qint64 p) { r.disabledOncology(p, 2006, std::nullopt); }, "МКБ инв", "C18.2"},
+        {"disability of an oncology form alone", 8, none, [](Registry& r, qint64 p) { r.disabledOncology(p, 2004, 3); },
+         nothing, "Группа инв", "3"},
         {"deceased of a coded cause in the years", 9,
          [](AdditionalCriteria& c) {
              c.useDiagCode = true;
