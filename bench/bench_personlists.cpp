@@ -1,5 +1,6 @@
 // Times the person lists on a registry (embedded engine):
 //   bench_personlists <registry file> [current year, default this year] [--statements] [--save <file>]
+//                     [--kinds 5,6,8]
 // Builds the base list with no criterion, then each of the thirteen list
 // kinds over it: the sub-list and the statement up to its first screen of
 // rows, then reading every row as the list does, with the rows it gave.
@@ -7,7 +8,8 @@
 // may write to the file: give a copy. Goals: base list 10 s, each kind 5 s more.
 // With --statements, every statement that took a second or more is printed
 // above its step's line, to see where the time goes. With --save, the base
-// list is copied into a new file, to compare what two builds list.
+// list is copied into a new file, to compare what two builds list. With
+// --kinds, only those kinds are built after the base list.
 #include "Timings.h"
 
 #include "config/ConnectionString.h"
@@ -87,6 +89,10 @@ int main(int argc, char* argv[])
                                                                                              : QDate::currentDate().year();
     const qsizetype save = arguments.indexOf(QStringLiteral("--save"));
     const QString savedFile = save > 0 && save + 1 < arguments.size() ? arguments.at(save + 1) : QString();
+    const qsizetype only = arguments.indexOf(QStringLiteral("--kinds"));
+    QList<int> kinds;
+    for (const QString& kind : only > 0 && only + 1 < arguments.size() ? arguments.at(only + 1).split(u',') : QStringList())
+        kinds << kind.toInt();
     StatementClock clock;
     if (arguments.contains(QStringLiteral("--statements")))
         db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
@@ -109,6 +115,8 @@ int main(int argc, char* argv[])
             data.ExecMyQuery(QStringLiteral("DETACH DATABASE saved"));
         }
         for (int kind = 1; kind <= 13; ++kind) {
+            if (!kinds.isEmpty() && !kinds.contains(kind))
+                continue;
             const AdditionalCriteria criteria = criteriaOf(data, kind);
             bench::Timings query;
             bench::Timings whole;
