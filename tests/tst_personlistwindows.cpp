@@ -405,6 +405,11 @@ void TestPersonListWindows::sortedListNumbersTheHighlightedRow()
             QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия] DESC"));
             QCOMPARE(highlighted(grid), QList<int>{1});
             QCOMPARE(recNo->text(), QStringLiteral("Номер записи: 2"));
+            // "Сброс сортировки" too: Иванова-Ёжикова (the fifth by identifier) stays highlighted and numbered.
+            test::pressKey(list, Qt::Key_S);
+            QCOMPARE(cell(grid, 4, QStringLiteral("Фамилия")), QStringLiteral("Иванова-Ёжикова"));
+            QCOMPARE(highlighted(grid), QList<int>{4});
+            QCOMPARE(recNo->text(), QStringLiteral("Номер записи: 5"));
             test::pressKey(list, Qt::Key_Escape);
         });
     leaveChoice(script);
