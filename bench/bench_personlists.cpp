@@ -1,5 +1,5 @@
 // Times the person lists on a registry (embedded engine):
-//   bench_personlists <registry file> [current year, default this year] [--statements] [--save <file>]
+//   bench_personlists <registry file | postgresql://host:port/name> [current year, default this year] [--statements] [--save <file>]
 //                     [--kinds 5,6,8]
 // Builds the base list with no criterion, then each of the thirteen list
 // kinds over it: the sub-list and the statement up to its first screen of
@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cstdio>
 
 using namespace tolma;
@@ -98,8 +99,14 @@ int main(int argc, char* argv[])
         db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
     QTemporaryDir folder;
     IniFile ini = IniFile::load(config::iniPathBeside(folder.path()));
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), file.absolutePath());
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"), file.completeBaseName());
+    const QUrl server(QString::fromLocal8Bit(argv[1]));
+    const bool onServer = server.scheme() == QLatin1String("postgresql");
+    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"),
+                 onServer ? server.adjusted(QUrl::RemovePath).toString() : file.absolutePath());
+    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"),
+                 onServer ? server.path().mid(1) : file.completeBaseName());
+    if (onServer)
+        ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorUser"), QStringLiteral("postgres"));
     ini.save(config::iniPathBeside(folder.path()));
     try {
         entry::TdmData data(folder.path(), {});
