@@ -1,12 +1,15 @@
 // Times the person lists on a registry (embedded engine):
-//   bench_personlists <registry file> [current year, default this year] [--statements]
+//   bench_personlists <registry file | postgresql://host:port/name> [current year, default this year] [--statements] [--save <file>]
+//                     [--kinds 5,6,8]
 // Builds the base list with no criterion, then each of the thirteen list
 // kinds over it: the sub-list and the statement up to its first screen of
 // rows, then reading every row as the list does, with the rows it gave.
 // The base list and the sub-lists are temporary tables, yet the connection
 // may write to the file: give a copy. Goals: base list 10 s, each kind 5 s more.
 // With --statements, every statement that took a second or more is printed
-// above its step's line, to see where the time goes.
+// above its step's line, to see where the time goes. With --save, the base
+// list is copied into a new file, to compare what two builds list. With
+// --kinds, only those kinds are built after the base list.
 #include "Timings.h"
 
 #include "config/ConnectionString.h"
@@ -25,6 +28,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cstdio>
 
 using namespace tolma;
@@ -82,15 +86,27 @@ int main(int argc, char* argv[])
     }
     const QFileInfo file(QString::fromLocal8Bit(argv[1]));
     const QStringList arguments = QCoreApplication::arguments();
-    const int year = arguments.size() > 2 && arguments.at(2) != QLatin1String("--statements") ? arguments.at(2).toInt()
-                                                                                              : QDate::currentDate().year();
+    const int year = arguments.size() > 2 && !arguments.at(2).startsWith(QLatin1String("--")) ? arguments.at(2).toInt()
+                                                                                             : QDate::currentDate().year();
+    const qsizetype save = arguments.indexOf(QStringLiteral("--save"));
+    const QString savedFile = save > 0 && save + 1 < arguments.size() ? arguments.at(save + 1) : QString();
+    const qsizetype only = arguments.indexOf(QStringLiteral("--kinds"));
+    QList<int> kinds;
+    for (const QString& kind : only > 0 && only + 1 < arguments.size() ? arguments.at(only + 1).split(u',') : QStringList())
+        kinds << kind.toInt();
     StatementClock clock;
     if (arguments.contains(QStringLiteral("--statements")))
         db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
     QTemporaryDir folder;
     IniFile ini = IniFile::load(config::iniPathBeside(folder.path()));
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), file.absolutePath());
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"), file.completeBaseName());
+    const QUrl server(QString::fromLocal8Bit(argv[1]));
+    const bool onServer = server.scheme() == QLatin1String("postgresql");
+    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"),
+                 onServer ? server.adjusted(QUrl::RemovePath).toString() : file.absolutePath());
+    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"),
+                 onServer ? server.path().mid(1) : file.completeBaseName());
+    if (onServer)
+        ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorUser"), QStringLiteral("postgres"));
     ini.save(config::iniPathBeside(folder.path()));
     try {
         entry::TdmData data(folder.path(), {});
@@ -100,7 +116,14 @@ int main(int argc, char* argv[])
         base.print("базовый список",
                    QStringLiteral("%1 лиц").arg(data.Select1Value(QStringLiteral("SELECT COUNT(*) FROM ")
                                                                   + basePersonListTable(data))));
+        if (!savedFile.isEmpty()) {
+            data.ExecMyQuery(QStringLiteral("ATTACH DATABASE :file AS saved"), {{QStringLiteral("file"), savedFile}});
+            data.ExecMyQuery(QStringLiteral("CREATE TABLE saved.base AS SELECT * FROM ") + basePersonListTable(data));
+            data.ExecMyQuery(QStringLiteral("DETACH DATABASE saved"));
+        }
         for (int kind = 1; kind <= 13; ++kind) {
+            if (!kinds.isEmpty() && !kinds.contains(kind))
+                continue;
             const AdditionalCriteria criteria = criteriaOf(data, kind);
             bench::Timings query;
             bench::Timings whole;

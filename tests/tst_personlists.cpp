@@ -98,6 +98,22 @@ struct Registry {
                    {QStringLiteral("state"), state}});
     }
 
+    /// An oncology form of @p year whose diagnosis's state row has disability group @p group.
+    void disabledOncology(qint64 person, int year, std::optional<int> group)
+    {
+        const QDate date = form(person, 4, year);
+        rows.exec(QStringLiteral("INSERT INTO \"Физ состояние\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                 "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                 "\"Отчётный год\", \"Идентификатор группы инвалидности\") VALUES (:person, :year, :month, "
+                                 ":day, 4, :year, :group)"),
+                  {{QStringLiteral("person"), person},
+                   {QStringLiteral("year"), date.year()},
+                   {QStringLiteral("month"), date.month()},
+                   {QStringLiteral("day"), date.day()},
+                   {QStringLiteral("group"), group ? QVariant(*group) : QVariant(QMetaType(QMetaType::Int))}});
+        disease(person, date, 4, 1, year, QStringLiteral("C18.2"));
+    }
+
     /// A dose row of section @p subtype (3 VI, 1 VII, 2 VIII) of the registration card.
     void dose(qint64 person, int subtype, int category)
     {
@@ -245,6 +261,8 @@ private Q_SLOTS:
     void criteriaNarrowTheList_data() { test::addBackendData(); }
     void criteriaNarrowTheList();
     void rebuildReplacesTheList_data() { test::addBackendData(); }
+    void sameDateAddressesAndSecondCard_data() { test::addBackendData(); }
+    void sameDateAddressesAndSecondCard();
     void listKindsFromTheBaseList_data() { test::addBackendData(); }
     void listKindsFromTheBaseList();
     void rebuildReplacesTheList();
@@ -297,8 +315,23 @@ void TestPersonLists::registrationStatus_data()
              r.coupon(p, 2006, 0);
          },
          "0", "NULL"},
+        {"excluded, active later by an oncology diagnosis",
+         [](Registry& r, qint64 p) {
+             r.coupon(p, 2004, 2);
+             r.disease(p, r.form(p, 4, 2006), 4, 1, 2006);
+         },
+         "0", "NULL"},
+        {"excluded and left in the same latest year",
+         [](Registry& r, qint64 p) {
+             r.coupon(p, 2006, 1);
+             r.coupon(p, 2006, 2);
+         },
+         "2", "2006"},
         {"deceased by the death coupon's diagnosis",
          [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2008, 3), 2, 1, 2007); },
+         "3", "2007"},
+        {"deceased by a coupon's death diagnosis, no death coupon",
+         [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2008, 0), 2, 1, 2007); },
          "3", "2007"},
         {"deceased by the death coupon",
          [](Registry& r, qint64 p) { r.coupon(p, 2008, 3); },
@@ -413,6 +446,45 @@ void TestPersonLists::criteriaNarrowTheList()
     QCOMPARE(listed(place), QStringList{two});
     place.place = QStringLiteral("' OR '1'='1");
     QCOMPARE(listed(place), QStringList());
+}
+
+void TestPersonLists::sameDateAddressesAndSecondCard()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    // A coupon of the registration day moves the first person: the card's address still wins.
+    const qint64 first = registry.person(ownId(1001));
+    registry.rows.document(first, 2, Registered, registry.next());
+    registry.rows.exec(QStringLiteral("INSERT INTO \"Место жительства\" (\"Идентификатор человека\", "
+                                      "\"Дата обследования Год\", \"Дата обследования Месяц\", \"Дата обследования День\", "
+                                      "\"Тип обследования\", \"Подтип обследования\", \"Субъект РФ или СССР\", "
+                                      "\"Населённый пункт\") VALUES (:person, :year, :month, :day, 2, 1, 'Калужская обл.', "
+                                      "'Ёлкино')"),
+                       {{QStringLiteral("person"), first},
+                        {QStringLiteral("year"), Registered.year()},
+                        {QStringLiteral("month"), Registered.month()},
+                        {QStringLiteral("day"), Registered.day()}});
+    // The second person has a later second registration card at another OKPO.
+    const qint64 second = registry.person(ownId(1002), QStringLiteral("Щукин"));
+    const qint64 record = registry.next();
+    registry.rows.document(second, 1, QDate(2003, 3, 3), record);
+    registry.rows.registration(record, 87654321, 77);
+    const auto listed = [&](const BaseCriteria& criteria) {
+        registry.build(criteria);
+        return registry.database.rows(QStringLiteral("SELECT \"Ч_Идентификатор\", \"Ч_Субъект_РФ_или_СССР\", "
+                                                     "\"Ч_Год_регистрации\", \"Ч_Код_ОКПО\" FROM ")
+                                          + basePersonListTable(*registry.database.data)
+                                          + QStringLiteral(" ORDER BY \"Ч_Идентификатор\""),
+                                      4);
+    };
+    const QString one = QString::number(first);
+    const QString two = QString::number(second);
+    QCOMPARE(listed({}), (QList<QStringList>{{one, "Брянская обл.", "1999", "12345678"},
+                                             {two, "Брянская обл.", "1999", "12345678"}}));
+    BaseCriteria okpo;
+    okpo.useOkpo = true;
+    okpo.okpo = 87654321;
+    QCOMPARE(listed(okpo), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
 }
 
 void TestPersonLists::rebuildReplacesTheList()
@@ -537,6 +609,20 @@ void TestPersonLists::subListKinds_data()
          "Отц Фамилия", ""},
         {"disability of a coupon", 8, none, [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004); },
          [](Registry& r, qint64 p) { r.disease(p, r.coupon(p, 2005, 0), 2, 1, 2004); }, "Год инв", "2004"},
+        {"disability of a coupon, the latest detected", 8, none,
+         [](Registry& r, qint64 p) {
+             r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004, QStringLiteral("I21.0"));
+             r.disease(p, r.coupon(p, 2003, 0), 2, 7, 2002);
+         },
+         nothing, "МКБ инв", "I21.0"},
+        {"disability of a later oncology form", 8, none,
+         [](Registry& r, qint64 p) {
+             r.disease(p, r.coupon(p, 2005, 0), 2, 7, 2004);
+             r.disabledOncology(p, 2006, 2);
+         },
+         [](Registry& r, qint64 p) { r.disabledOncology(p, 2006, std::nullopt); }, "МКБ инв", "C18.2"},
+        {"disability of an oncology form alone", 8, none, [](Registry& r, qint64 p) { r.disabledOncology(p, 2004, 3); },
+         nothing, "Группа инв", "3"},
         {"deceased of a coded cause in the years", 9,
          [](AdditionalCriteria& c) {
              c.useDiagCode = true;

@@ -96,6 +96,15 @@ Widget* child(const QWidget* window, const char* name)
     return found;
 }
 
+/// The rows highlighted on screen.
+QList<int> highlighted(const ListGrid& grid)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : grid.selectionModel()->selectedRows())
+        rows << index.row();
+    return rows;
+}
+
 void clickTitle(ListGrid& grid, const QString& title)
 {
     QHeaderView* header = grid.horizontalHeader();
@@ -184,6 +193,7 @@ private Q_SLOTS:
     void correctedPersonComesBackOnTheSameRow();
     void sortResetAndColumnsKept_data() { test::addBackendData(); }
     void sortResetAndColumnsKept();
+    void sortedListNumbersTheHighlightedRow();
     void errorTypesChosenByClicks_data() { test::addBackendData(); }
     void errorTypesChosenByClicks();
     void additionalCriteriaTyped_data() { test::addBackendData(); }
@@ -370,6 +380,41 @@ void TestPersonListWindows::sortResetAndColumnsKept()
     registry.run();
     QVERIFY(script.done());
     QVERIFY(registry.cards.opened.isEmpty());
+}
+
+void TestPersonListWindows::sortedListNumbersTheHighlightedRow()
+{
+    Registry registry(test::backendNames().first());
+    ModalScript script;
+    script.then<TfSearchParams>([](TfSearchParams* params) { test::pressKey(params, Qt::Key_Return); })
+        .then<TfSelectPersList>([](TfSelectPersList* choice) { test::pressKey(choice, Qt::Key_Return); })
+        .then<TfPersList>([&](TfPersList* list) {
+            ListGrid& grid = list->grid();
+            auto* recNo = child<QLabel>(list, "recNo");
+            QCOMPARE(recNo->text(), QStringLiteral("Номер записи: 1"));
+            QCOMPARE(highlighted(grid), QList<int>{0});
+            // The record stays highlighted where the sort puts it, and the status numbers that row.
+            const QString surname = cell(grid, 0, QStringLiteral("Фамилия"));
+            clickTitle(grid, QStringLiteral("Фамилия"));
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия]"));
+            const int row = int(columnTexts(grid, QStringLiteral("Фамилия")).indexOf(surname));
+            QCOMPARE(highlighted(grid), QList<int>{row});
+            QCOMPARE(recNo->text(), QStringLiteral("Номер записи: %1").arg(row + 1));
+            input::clickCell(&grid, 3, column(grid, QStringLiteral("Имя")));
+            clickTitle(grid, QStringLiteral("Фамилия"));
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия] DESC"));
+            QCOMPARE(highlighted(grid), QList<int>{1});
+            QCOMPARE(recNo->text(), QStringLiteral("Номер записи: 2"));
+            // "Сброс сортировки" too: Иванова-Ёжикова (the fifth by identifier) stays highlighted and numbered.
+            test::pressKey(list, Qt::Key_S);
+            QCOMPARE(cell(grid, 4, QStringLiteral("Фамилия")), QStringLiteral("Иванова-Ёжикова"));
+            QCOMPARE(highlighted(grid), QList<int>{4});
+            QCOMPARE(recNo->text(), QStringLiteral("Номер записи: 5"));
+            test::pressKey(list, Qt::Key_Escape);
+        });
+    leaveChoice(script);
+    registry.run();
+    QVERIFY(script.done());
 }
 
 void TestPersonListWindows::errorTypesChosenByClicks()

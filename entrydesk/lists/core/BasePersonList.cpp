@@ -47,85 +47,214 @@ const WorkColumn Columns[] = {
     {"Ч_Мин_Ид_Связанного_лица", K::Id64},
 };
 
+/// The work tables of one build, each keyed by the person: "{R}" the
+/// registration records, "{F}" the facts that make the registration status,
+/// "{A}" the date and kind of the current address.
+const WorkColumn Records[] = {
+    {"id", K::Id64}, {"year", K::SmallInt}, {"okpo", K::Int}, {"additional", K::Int}, {"number", K::Int}};
+const WorkColumn Facts[] = {
+    {"id", K::Id64},
+    {"activity", K::SmallInt},         ///< the latest activity year
+    {"excluded", K::SmallInt},         ///< the latest year of a coupon excluding from the registry
+    {"left_year", K::SmallInt},        ///< the latest year of leaving, by coupon or state code
+    {"death_coupon", K::TinyInt},      ///< 1: a death coupon
+    {"death_coupon_year", K::SmallInt},
+    {"coupon_diagnosis", K::TinyInt},  ///< 1: a death coupon's diagnosis
+    {"coupon_diagnosis_year", K::SmallInt},
+    {"deceased_state", K::TinyInt},    ///< 1: an oncology state code of death
+    {"deceased_state_year", K::SmallInt},
+    {"death_kind", K::Int},            ///< see DeathKind
+    {"min_category", K::TinyInt},
+    {"max_category", K::TinyInt},
+};
+const WorkColumn Addresses[] = {
+    {"id", K::Id64}, {"year", K::SmallInt}, {"month", K::TinyInt}, {"day", K::TinyInt}, {"type", K::TinyInt}, {"subtype", K::TinyInt}};
+
 /// "%" and "_" keep their meaning; "!" escapes itself, so nothing else typed is special.
 QString likePattern(const QString& pattern) { return QString(pattern).replace(u'!', QStringLiteral("!!")); }
 
 QString sql(const char* text) { return QString::fromUtf8(text); }
 
-/// The statements of one build, each run with its bound values.
-/// In their texts "{T}" names the base list and "{A}" the persons' activity years.
+/// The statements of one build, each run with its bound values; in their
+/// texts "{T}" names the base list and other placeholders the work tables.
 class Statements {
 public:
-    Statements(TdmData& data, QString table, QString activity)
-        : m_data(data), m_table(std::move(table)), m_activity(std::move(activity))
-    {
-    }
+    Statements(TdmData& data, QString list) : m_data(data), m_list(std::move(list)) {}
+
+    void work(const QString& placeholder, const QString& table) { m_work.append({placeholder, table}); }
 
     void run(const QString& statement, const db::Binds& binds = {})
     {
-        m_data.ExecMyQuery(QString(statement).replace(QStringLiteral("{T}"), m_table).replace(QStringLiteral("{A}"), m_activity),
-                           binds);
+        QString text = QString(statement).replace(QStringLiteral("{T}"), m_list);
+        for (const auto& [placeholder, table] : m_work)
+            text.replace(placeholder, table);
+        m_data.ExecMyQuery(text, binds);
+    }
+
+    template<size_t N>
+    void create(const QString& placeholder, const WorkColumn (&columns)[N])
+    {
+        const db::Dialect& dialect = m_data.database().dialect();
+        QStringList definitions;
+        for (const WorkColumn& column : columns)
+            definitions << db::quoted(QString::fromUtf8(column.name)) + u' ' + dialect.columnType(column.kind, column.width, 0);
+        definitions.first() += QStringLiteral(" PRIMARY KEY");
+        run(QStringLiteral("CREATE TEMPORARY TABLE ") + placeholder + QStringLiteral(" (") + definitions.join(QStringLiteral(", "))
+            + u')');
+    }
+
+    /// Drops the work tables, and the list too when @p withList.
+    void drop(bool withList)
+    {
+        if (withList)
+            m_data.database().tryExec(QStringLiteral("DROP TABLE ") + m_list);
+        for (const auto& [placeholder, table] : m_work)
+            m_data.database().tryExec(QStringLiteral("DROP TABLE ") + table);
     }
 
 private:
     TdmData& m_data;
-    QString m_table;
-    QString m_activity;
+    QString m_list;
+    QList<std::pair<QString, QString>> m_work;
 };
 
-// Registration status rules, first match wins; each sets "Ч_Статус" and
-// "Ч_Отч_год_выбытия" of the persons that have no status yet.
-const char* const ActivityYears = R"(INSERT INTO {A} (id, year)
-SELECT id, MAX(year) FROM (
- SELECT E."Идентификатор человека" AS id, M."Отчётный год" AS year FROM "Обследование" E
-  INNER JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
-  WHERE E."Идентификатор человека" IN (SELECT "Ч_Идентификатор" FROM {T})
- UNION ALL
- SELECT D."Идентификатор человека", D."Дата выявления Год" FROM "Заболевание" D
-  WHERE D."Тип обследования" = 4 AND D."Подтип обследования" = 1
-  AND D."Идентификатор человека" IN (SELECT "Ч_Идентификатор" FROM {T})
- UNION ALL
- SELECT P."Идентификатор человека", P."Отчётный год" FROM "Физ состояние" P
-  WHERE P."Тип обследования" = 4 AND P."Идентификатор человека" IN (SELECT "Ч_Идентификатор" FROM {T})
-) A GROUP BY id)";
+/// Each person's first registration card (by date) whose record meets the
+/// criteria; an organisation is a range of identifiers.
+const char* const RecordsFrom = R"(INSERT INTO {R} (id, year, okpo, additional, number)
+SELECT E."Идентификатор человека", E."Дата обследования Год", R."Код ОКПО", R."Дополнительный код ОКПО", R."Регистрационный номер"
+FROM "Обследование" E INNER JOIN "Учёт" R ON R."Идентификатор" = E."Идентификатор учёта"
+WHERE E."Тип обследования" = 1)";
+const char* const RecordsOrder = R"( ORDER BY E."Идентификатор человека", E."Дата обследования Год", E."Дата обследования Месяц",
+ E."Дата обследования День" ON CONFLICT DO NOTHING)";
 
-/// The largest reporting year of the person's examinations with deregistration reason @p reason.
-QString reasonYear(int reason)
+/// What the documents tell of each listed person: the years of the coupons
+/// (activity, exclusion, leaving, death) and the categories of the records.
+/// The documents are read once, in the order of the person's index.
+const char* const DocumentFacts = R"(INSERT INTO {F} (id, activity, excluded, left_year, death_coupon, death_coupon_year,
+ min_category, max_category)
+SELECT E."Идентификатор человека", MAX(M."Отчётный год"),
+ MAX(CASE WHEN M."Идентификатор причины снятия с учёта" = 2 THEN M."Отчётный год" END),
+ MAX(CASE WHEN M."Идентификатор причины снятия с учёта" = 1 THEN M."Отчётный год" END),
+ MAX(CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN 1 END),
+ MAX(CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN M."Отчётный год" END),
+ MIN(C."Идентификатор категории"), MAX(C."Идентификатор категории")
+FROM "Обследование" E
+ LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
+ LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"
+WHERE E."Идентификатор человека" IN (SELECT id FROM {R})
+GROUP BY E."Идентификатор человека")";
+
+/// Death diagnoses of the largest kind win, then their latest detection year:
+/// kind * 10000 + the year + 1 (0 when unknown), the largest of a person's.
+const char* const DeathKind = R"((D."Тип обследования" * 100 + D."Подтип обследования") * 10000
+ + COALESCE(D."Дата выявления Год" + 1, 0))";
+
+/// What the diagnoses and the states add: activity years of oncology forms,
+/// death coupons' diagnoses, death diagnoses, state codes of death and of
+/// leaving. These rows are few; the diagnoses are found by their types in
+/// the index that holds them, then read.
+const char* const OtherFacts = R"(INSERT INTO {F} AS F (id, activity, left_year, coupon_diagnosis, coupon_diagnosis_year,
+ death_kind, deceased_state, deceased_state_year)
+SELECT id, MAX(activity), MAX(left_year), MAX(coupon_diagnosis), MAX(coupon_diagnosis_year), MAX(death_kind),
+ MAX(deceased_state), MAX(deceased_state_year) FROM (
+ SELECT D."Идентификатор человека" AS id,
+  CASE WHEN D."Тип обследования" = 4 AND D."Подтип обследования" = 1 THEN D."Дата выявления Год" END AS activity,
+  NULL AS left_year,
+  CASE WHEN M."Идентификатор" IS NOT NULL THEN 1 END AS coupon_diagnosis,
+  CASE WHEN M."Идентификатор" IS NOT NULL THEN D."Дата выявления Год" END AS coupon_diagnosis_year,
+  CASE WHEN D."Тип обследования" * 100 + D."Подтип обследования" IN (201, 402, 403, 505, 507) THEN {DeathKind} END
+   AS death_kind,
+  NULL AS deceased_state, NULL AS deceased_state_year
+ FROM "Заболевание" D
+  LEFT JOIN "Обследование" E ON D."Тип обследования" = 2 AND D."Подтип обследования" = 1
+   AND E."Идентификатор человека" = D."Идентификатор человека" AND E."Дата обследования Год" = D."Дата обследования Год"
+   AND E."Дата обследования Месяц" = D."Дата обследования Месяц" AND E."Дата обследования День" = D."Дата обследования День"
+   AND E."Тип обследования" = 2
+  LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
+   AND M."Идентификатор причины снятия с учёта" = 3
+ WHERE D."Идентификатор" IN (SELECT W."Идентификатор" FROM "Заболевание" W
+  WHERE W."Тип обследования" * 100 + W."Подтип обследования" IN (201, 401, 402, 403, 505, 507))
+ UNION ALL
+ SELECT P."Идентификатор человека", CASE WHEN P."Тип обследования" = 4 THEN P."Отчётный год" END,
+  CASE WHEN P."Идентификатор шифра состояния" = 5 THEN P."Отчётный год" END, NULL, NULL, NULL,
+  CASE WHEN P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4) THEN 1 END,
+  CASE WHEN P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4) THEN P."Отчётный год" END
+ FROM "Физ состояние" P WHERE P."Тип обследования" = 4 OR P."Идентификатор шифра состояния" = 5
+) X WHERE id IN (SELECT id FROM {R}) GROUP BY id
+ON CONFLICT (id) DO UPDATE SET )";
+
+/// The latest of the known value and the new one.
+QString later(const char* column)
 {
-    return QStringLiteral("(SELECT MAX(M.\"Отчётный год\") FROM \"Обследование\" E INNER JOIN \"Медицинское "
-                          "обследование\" M ON M.\"Идентификатор\" = E.\"Идентификатор МО\" WHERE "
-                          "E.\"Идентификатор человека\" = {T}.\"Ч_Идентификатор\" AND "
-                          "M.\"Идентификатор причины снятия с учёта\" = %1)")
-        .arg(reason);
+    return QStringLiteral("%1 = CASE WHEN F.%1 >= excluded.%1 THEN F.%1 ELSE COALESCE(excluded.%1, F.%1) END")
+        .arg(QLatin1String(column));
 }
 
-const char* const DeathCouponDiseases = R"(FROM "Заболевание" D INNER JOIN "Обследование" E
- ON E."Идентификатор человека" = D."Идентификатор человека" AND E."Дата обследования Год" = D."Дата обследования Год"
- AND E."Дата обследования Месяц" = D."Дата обследования Месяц" AND E."Дата обследования День" = D."Дата обследования День"
- AND E."Тип обследования" = 2
- INNER JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
- WHERE D."Идентификатор человека" = {T}."Ч_Идентификатор" AND D."Тип обследования" = 2 AND D."Подтип обследования" = 1
- AND M."Идентификатор причины снятия с учёта" = 3)";
+/// The date and kind of each listed person's current address: the latest
+/// document's, section IV of a registration card (11) before a coupon's (21)
+/// of the same date. The largest of date * 100 + 99 - kind is that one.
+const char* const AddressKeys = R"(INSERT INTO {A} (id, year, month, day, type, subtype)
+SELECT id, k / 1000000, k / 10000 % 100, k / 100 % 100, (99 - k % 100) / 10, (99 - k % 100) % 10 FROM (
+ SELECT A."Идентификатор человека" AS id, MAX(CAST(A."Дата обследования Год" AS BIGINT) * 1000000
+  + A."Дата обследования Месяц" * 10000 + A."Дата обследования День" * 100 + 99 - A."Тип обследования" * 10
+  - A."Подтип обследования") AS k
+ FROM "Место жительства" A WHERE A."Тип обследования" * 10 + A."Подтип обследования" IN (11, 21)
+  AND A."Идентификатор человека" IN (SELECT id FROM {R})
+ GROUP BY A."Идентификатор человека") K)";
 
-const char* const DeathCouponExams = R"(FROM "Обследование" E
- INNER JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
- WHERE E."Идентификатор человека" = {T}."Ч_Идентификатор" AND E."Тип обследования" = 2
- AND M."Идентификатор причины снятия с учёта" = 3)";
+/// A registration status rule: the first that holds gives the status and the year.
+struct StatusRule {
+    RegistrationStatus status;
+    const char* holds;
+    const char* year;
+};
 
-const char* const DeceasedStates = R"(FROM "Физ состояние" P WHERE P."Идентификатор человека" = {T}."Ч_Идентификатор"
- AND P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4))";
+// A rule applies when the person has a record of its kind; its year may stay unknown.
+const StatusRule StatusRules[] = {
+    {RegistrationStatus::Excluded, "F.excluded = F.activity", "F.activity"},
+    {RegistrationStatus::Deceased, "F.coupon_diagnosis = 1", "F.coupon_diagnosis_year"},
+    {RegistrationStatus::Deceased, "F.death_coupon = 1", "F.death_coupon_year"},
+    {RegistrationStatus::Deceased, "F.deceased_state = 1", "F.deceased_state_year"},
+    {RegistrationStatus::Deceased, "F.death_kind IS NOT NULL", "NULLIF(F.death_kind % 10000, 0) - 1"},
+    {RegistrationStatus::Left, "F.left_year = F.activity", "F.activity"},
+};
 
-const char* const DeathDiseases = R"(FROM "Заболевание" D WHERE D."Идентификатор человека" = {T}."Ч_Идентификатор"
- AND D."Тип обследования" * 100 + D."Подтип обследования" IN (201, 402, 403, 505, 507))";
-
-/// Sets status @p status and the year @p year where @p condition holds and no status is set yet.
-QString rule(int status, const QString& year, const QString& condition)
+/// The status (@p year false) or its year by the rules in their order.
+QString byRules(bool year)
 {
-    return QStringLiteral("UPDATE {T} SET \"Ч_Статус\" = %1, \"Ч_Отч_год_выбытия\" = %2 WHERE \"Ч_Статус\" IS NULL AND %3")
-        .arg(QString::number(status), year, condition);
+    QString expression = QStringLiteral("CASE");
+    for (const StatusRule& rule : StatusRules)
+        expression += QStringLiteral(" WHEN %1 THEN %2")
+                          .arg(QString::fromUtf8(rule.holds),
+                               year ? QString::fromUtf8(rule.year) : QString::number(int(rule.status)));
+    return expression + (year ? QStringLiteral(" END") : QStringLiteral(" ELSE 0 END"));
 }
 
-QString activity() { return QStringLiteral("(SELECT year FROM {A} Y WHERE Y.id = {T}.\"Ч_Идентификатор\")"); }
+/// The base list from the work tables; the persons' criteria follow as conditions.
+const char* const BaseList = R"(INSERT INTO {T} ("Ч_Идентификатор", "Ч_Идентификатор_РЦ", "Ч_Идентификатор_организации",
+ "Ч_Год_регистрации", "Ч_Код_ОКПО", "Ч_Дополнительный_код_ОКПО", "Ч_Номер_регистрационной_карты",
+ "Ч_Фамилия", "Ч_Девичья_фамилия", "Ч_Имя", "Ч_Отчество", "Ч_Пол", "Ч_Дата_рождения", "Ч_Возрастная_группа",
+ "Ч_Субъект_РФ_или_СССР", "Ч_Район", "Ч_Сельсовет", "Ч_Населённый_пункт", "Ч_Код_ТЕРСОН_пункта", "Ч_Код_ОКТМО_пункта",
+ "Ч_Улица", "Ч_Дом_корпус_квартира", "Ч_Мин_категория", "Ч_Макс_категория", "Ч_Статус", "Ч_Отч_год_выбытия")
+SELECT R.id, R.id / 10000000000000000, (R.id / 100000000000) % 1000, R.year, R.okpo, R.additional, R.number,
+ H."Фамилия", H."Прежняя фамилия", H."Имя", H."Отчество", H."Пол", H."Дата рождения", {AgeGroup},
+ A."Субъект РФ или СССР", A."Район", A."Сельсовет", A."Населённый пункт", A."Код ТЕРСОН пункта", A."Код ОКТМО пункта",
+ A."Улица", A."Дом корпус квартира", F.min_category, F.max_category, {Status}, {Year}
+FROM {R} R CROSS JOIN "Человек" H CROSS JOIN {A} L CROSS JOIN "Место жительства" A LEFT JOIN {F} F ON F.id = R.id
+WHERE H."Идентификатор" = R.id AND L.id = R.id AND A."Идентификатор человека" = R.id
+ AND A."Дата обследования Год" = L.year AND A."Дата обследования Месяц" = L.month AND A."Дата обследования День" = L.day
+ AND A."Тип обследования" = L.type AND A."Подтип обследования" = L.subtype
+ AND R.okpo IS NOT NULL AND A."Субъект РФ или СССР" IS NOT NULL)";
+
+/// The smallest linked person in the list, for the persons that have links.
+const char* const LinkedPersons = R"(UPDATE {T} SET "Ч_Мин_Ид_Связанного_лица" = (SELECT MIN(other) FROM (
+ SELECT L."Идентификатор человека 2" AS other FROM "Идентификационная связь" L
+  WHERE L."Идентификатор человека 1" = {T}."Ч_Идентификатор"
+ UNION ALL SELECT L."Идентификатор человека 1" FROM "Идентификационная связь" L
+  WHERE L."Идентификатор человека 2" = {T}."Ч_Идентификатор") K
+ WHERE other IN (SELECT "Ч_Идентификатор" FROM {T}))
+WHERE "Ч_Идентификатор" IN (SELECT "Идентификатор человека 1" FROM "Идентификационная связь"
+ UNION SELECT "Идентификатор человека 2" FROM "Идентификационная связь"))";
 
 } // namespace
 
@@ -134,144 +263,94 @@ QString basePersonListTable(TdmData& data) { return data.withSuffix(QStringLiter
 void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int currentYear)
 {
     const db::Dialect& dialect = data.database().dialect();
-    const QString table = basePersonListTable(data);
-    const QString activityTable = data.withSuffix(QStringLiteral("_Temp_PersActivity"));
-    Statements statements(data, table, activityTable);
+    Statements statements(data, basePersonListTable(data));
+    statements.work(QStringLiteral("{R}"), data.withSuffix(QStringLiteral("_Temp_PersRecords")));
+    statements.work(QStringLiteral("{F}"), data.withSuffix(QStringLiteral("_Temp_PersFacts")));
+    statements.work(QStringLiteral("{A}"), data.withSuffix(QStringLiteral("_Temp_PersAddresses")));
     const QString birthYear = dialect.datePart(db::DatePart::Year, QStringLiteral("H.\"Дата рождения\""));
 
     data.BeginWork();
     try {
-        data.database().tryExec(QStringLiteral("DROP TABLE ") + table);
-        data.database().tryExec(QStringLiteral("DROP TABLE ") + activityTable);
-        QStringList columns;
-        for (const WorkColumn& column : Columns)
-            columns << db::quoted(QString::fromUtf8(column.name)) + u' ' + dialect.columnType(column.kind, column.width, 0);
-        columns.first() += QStringLiteral(" PRIMARY KEY");
-        statements.run(QStringLiteral("CREATE TEMPORARY TABLE {T} (") + columns.join(QStringLiteral(", ")) + u')');
+        statements.drop(true);
+        statements.create(QStringLiteral("{T}"), Columns);
+        statements.create(QStringLiteral("{R}"), Records);
+        statements.create(QStringLiteral("{F}"), Facts);
+        statements.create(QStringLiteral("{A}"), Addresses);
 
-        // 1. The persons.
-        QString persons = sql(R"(INSERT INTO {T} ("Ч_Идентификатор", "Ч_Идентификатор_РЦ", "Ч_Идентификатор_организации",
- "Ч_Фамилия", "Ч_Девичья_фамилия", "Ч_Имя", "Ч_Отчество", "Ч_Пол", "Ч_Дата_рождения", "Ч_Возрастная_группа")
-SELECT H."Идентификатор", H."Идентификатор" / 10000000000000000, (H."Идентификатор" / 100000000000) % 1000,
- H."Фамилия", H."Прежняя фамилия", H."Имя", H."Отчество", H."Пол", H."Дата рождения",
- CASE WHEN :year - )") + birthYear + sql(R"( < 15 THEN 1 WHEN :year - )") + birthYear
-                          + sql(R"( <= 17 THEN 2 ELSE 3 END
-FROM "Человек" H WHERE 0 = 0)");
-        db::Binds binds{{QStringLiteral("year"), currentYear}};
+        // 1. The registration records asked for; persons without one leave.
+        QString records = sql(RecordsFrom);
+        db::Binds recordBinds;
         if (criteria.organisation) {
             const qint64 first = schema::composeIdentifier(criteria.organisation->first, criteria.organisation->second, 0);
-            persons += sql(R"( AND H."Идентификатор" BETWEEN :first AND :last)");
-            binds.insert(QStringLiteral("first"), first);
-            binds.insert(QStringLiteral("last"), first + schema::composeIdentifier(0, 1, 0) - 1);
+            records += sql(R"( AND E."Идентификатор человека" BETWEEN :first AND :last)");
+            recordBinds.insert(QStringLiteral("first"), first);
+            recordBinds.insert(QStringLiteral("last"), first + schema::composeIdentifier(0, 1, 0) - 1);
         }
-        if (criteria.sex) {
-            persons += sql(R"( AND H."Пол" = :sex)");
-            binds.insert(QStringLiteral("sex"), *criteria.sex);
-        }
-        if (criteria.ageGroup) {
-            persons += QStringLiteral(" AND ") + birthYear
-                       + (*criteria.ageGroup == 1   ? QStringLiteral(" > :year - 15")
-                          : *criteria.ageGroup == 2 ? QStringLiteral(" BETWEEN :year - 17 AND :year - 15")
-                                                    : QStringLiteral(" < :year - 17"));
-        }
-        statements.run(persons, binds);
-
-        // 2. The registration record; persons without one (or another than asked) leave.
-        QString record = sql(R"(UPDATE {T} SET ("Ч_Год_регистрации", "Ч_Код_ОКПО", "Ч_Дополнительный_код_ОКПО",
- "Ч_Номер_регистрационной_карты") = (SELECT E."Дата обследования Год", R."Код ОКПО", R."Дополнительный код ОКПО",
- R."Регистрационный номер" FROM "Обследование" E INNER JOIN "Учёт" R ON R."Идентификатор" = E."Идентификатор учёта"
- WHERE E."Идентификатор человека" = {T}."Ч_Идентификатор" AND E."Тип обследования" = 1)");
-        db::Binds recordBinds;
         if (criteria.useOkpo) {
-            record += sql(R"( AND R."Код ОКПО" = :okpo)");
+            records += sql(R"( AND R."Код ОКПО" = :okpo)");
             recordBinds.insert(QStringLiteral("okpo"), criteria.okpo ? QVariant(*criteria.okpo) : QVariant(QMetaType(QMetaType::Int)));
             if (criteria.additionalOkpo) {
-                record += sql(R"( AND R."Дополнительный код ОКПО" = :additional)");
+                records += sql(R"( AND R."Дополнительный код ОКПО" = :additional)");
                 recordBinds.insert(QStringLiteral("additional"), *criteria.additionalOkpo);
             }
         }
         if (criteria.category) {
-            record += sql(R"( AND EXISTS (SELECT 1 FROM "Категоризация" C WHERE C."Идентификатор учёта" = R."Идентификатор"
+            records += sql(R"( AND EXISTS (SELECT 1 FROM "Категоризация" C WHERE C."Идентификатор учёта" = R."Идентификатор"
  AND C."Идентификатор категории" = :category))");
             recordBinds.insert(QStringLiteral("category"), *criteria.category);
         }
-        statements.run(record + QStringLiteral(" LIMIT 1)"), recordBinds);
-        statements.run(sql(R"(DELETE FROM {T} WHERE "Ч_Код_ОКПО" IS NULL)"));
+        statements.run(records + sql(RecordsOrder), recordBinds);
 
-        // 3. The current address: the latest document's, section IV of a registration card before a coupon's.
-        statements.run(sql(R"(UPDATE {T} SET ("Ч_Субъект_РФ_или_СССР", "Ч_Район", "Ч_Сельсовет", "Ч_Населённый_пункт",
- "Ч_Код_ТЕРСОН_пункта", "Ч_Код_ОКТМО_пункта", "Ч_Улица", "Ч_Дом_корпус_квартира") = (SELECT A."Субъект РФ или СССР",
- A."Район", A."Сельсовет", A."Населённый пункт", A."Код ТЕРСОН пункта", A."Код ОКТМО пункта", A."Улица",
- A."Дом корпус квартира" FROM "Место жительства" A WHERE A."Идентификатор человека" = {T}."Ч_Идентификатор"
- AND A."Тип обследования" * 10 + A."Подтип обследования" IN (11, 21)
- ORDER BY A."Дата обследования Год" DESC, A."Дата обследования Месяц" DESC, A."Дата обследования День" DESC,
- A."Тип обследования" * 10 + A."Подтип обследования" LIMIT 1))"));
-        QStringList address{sql(R"("Ч_Субъект_РФ_или_СССР" IS NOT NULL)")};
-        db::Binds addressBinds;
+        // 2. What makes the registration status, and the current address.
+        statements.run(sql(DocumentFacts));
+        statements.run(QString(sql(OtherFacts)).replace(QStringLiteral("{DeathKind}"), sql(DeathKind))
+                       + QStringList{later("activity"), later("left_year"), later("coupon_diagnosis"),
+                                     later("coupon_diagnosis_year"), later("death_kind"), later("deceased_state"),
+                                     later("deceased_state_year")}
+                             .join(QStringLiteral(", ")));
+        statements.run(sql(AddressKeys));
+
+        // 3. The list: the persons, their address and status, as asked.
+        QString list = sql(BaseList)
+                           .replace(QStringLiteral("{AgeGroup}"), QStringLiteral("CASE WHEN :year - %1 < 15 THEN 1 WHEN :year - %1 <= 17 "
+                                                                                 "THEN 2 ELSE 3 END")
+                                                                      .arg(birthYear))
+                           .replace(QStringLiteral("{Status}"), byRules(false))
+                           .replace(QStringLiteral("{Year}"), byRules(true));
+        db::Binds binds{{QStringLiteral("year"), currentYear}};
+        if (criteria.sex) {
+            list += sql(R"( AND H."Пол" = :sex)");
+            binds.insert(QStringLiteral("sex"), *criteria.sex);
+        }
+        if (criteria.ageGroup) {
+            list += QStringLiteral(" AND ") + birthYear
+                    + (*criteria.ageGroup == 1   ? QStringLiteral(" > :year - 15")
+                       : *criteria.ageGroup == 2 ? QStringLiteral(" BETWEEN :year - 17 AND :year - 15")
+                                                 : QStringLiteral(" < :year - 17"));
+        }
         if (criteria.usePlace) {
-            address << sql(R"(ci("Ч_Субъект_РФ_или_СССР") LIKE ci(:oblast) ESCAPE '!')")
-                    << sql(R"(ci(COALESCE("Ч_Район", '')) LIKE ci(:area) ESCAPE '!')")
-                    << sql(R"(ci("Ч_Населённый_пункт") LIKE ci(:place) ESCAPE '!')");
-            addressBinds.insert(QStringLiteral("oblast"), likePattern(criteria.oblast));
-            addressBinds.insert(QStringLiteral("area"), likePattern(criteria.area));
-            addressBinds.insert(QStringLiteral("place"), likePattern(criteria.place));
+            list += sql(R"( AND ci(A."Субъект РФ или СССР") LIKE ci(:oblast) ESCAPE '!'
+ AND ci(COALESCE(A."Район", '')) LIKE ci(:area) ESCAPE '!' AND ci(A."Населённый пункт") LIKE ci(:place) ESCAPE '!')");
+            binds.insert(QStringLiteral("oblast"), likePattern(criteria.oblast));
+            binds.insert(QStringLiteral("area"), likePattern(criteria.area));
+            binds.insert(QStringLiteral("place"), likePattern(criteria.place));
         }
         if (criteria.useTerson) {
-            address << sql(R"("Ч_Код_ТЕРСОН_пункта" = :terson)");
-            addressBinds.insert(QStringLiteral("terson"),
-                                criteria.terson ? QVariant(*criteria.terson) : QVariant(QMetaType(QMetaType::LongLong)));
+            list += sql(R"( AND A."Код ТЕРСОН пункта" = :terson)");
+            binds.insert(QStringLiteral("terson"), criteria.terson ? QVariant(*criteria.terson) : QVariant(QMetaType(QMetaType::LongLong)));
         }
         if (criteria.useOktmo) {
-            address << sql(R"("Ч_Код_ОКТМО_пункта" = :oktmo)");
-            addressBinds.insert(QStringLiteral("oktmo"),
-                                criteria.oktmo ? QVariant(*criteria.oktmo) : QVariant(QMetaType(QMetaType::LongLong)));
+            list += sql(R"( AND A."Код ОКТМО пункта" = :oktmo)");
+            binds.insert(QStringLiteral("oktmo"), criteria.oktmo ? QVariant(*criteria.oktmo) : QVariant(QMetaType(QMetaType::LongLong)));
         }
-        // A condition that is unknown (a missing settlement) does not keep the person either.
-        statements.run(QStringLiteral("DELETE FROM {T} WHERE CASE WHEN ") + address.join(QStringLiteral(" AND "))
-                           + QStringLiteral(" THEN 0 ELSE 1 END = 1"),
-                       addressBinds);
+        if (criteria.status) {
+            list += QStringLiteral(" AND ") + byRules(false) + QStringLiteral(" = :status");
+            binds.insert(QStringLiteral("status"), *criteria.status);
+        }
+        statements.run(list, binds);
+        statements.run(sql(LinkedPersons));
 
-        // 4. Registration status, in the order of the rules.
-        statements.run(QStringLiteral("CREATE TEMPORARY TABLE {A} (id %1 PRIMARY KEY, year %2)")
-                           .arg(dialect.columnType(K::Id64, 0, 0), dialect.columnType(K::SmallInt, 0, 0)));
-        statements.run(sql(ActivityYears));
-        statements.run(rule(2, activity(), reasonYear(2) + QStringLiteral(" = ") + activity()));
-        statements.run(rule(3, QStringLiteral("(SELECT MAX(D.\"Дата выявления Год\") ") + sql(DeathCouponDiseases) + u')',
-                            QStringLiteral("EXISTS (SELECT 1 ") + sql(DeathCouponDiseases) + u')'));
-        statements.run(rule(3, QStringLiteral("(SELECT MAX(M.\"Отчётный год\") ") + sql(DeathCouponExams) + u')',
-                            QStringLiteral("EXISTS (SELECT 1 ") + sql(DeathCouponExams) + u')'));
-        statements.run(rule(3, QStringLiteral("(SELECT MAX(P.\"Отчётный год\") ") + sql(DeceasedStates) + u')',
-                            QStringLiteral("EXISTS (SELECT 1 ") + sql(DeceasedStates) + u')'));
-        statements.run(rule(3,
-                            QStringLiteral("(SELECT MAX(D.\"Дата выявления Год\") ") + sql(DeathDiseases)
-                                + QStringLiteral(" AND D.\"Тип обследования\" * 100 + D.\"Подтип обследования\" = "
-                                                 "(SELECT MAX(D.\"Тип обследования\" * 100 + D.\"Подтип обследования\") ")
-                                + sql(DeathDiseases) + QStringLiteral("))"),
-                            QStringLiteral("EXISTS (SELECT 1 ") + sql(DeathDiseases) + u')'));
-        const QString leftYear = QStringLiteral("(SELECT MAX(year) FROM (SELECT M.\"Отчётный год\" AS year FROM "
-                                                "\"Обследование\" E INNER JOIN \"Медицинское обследование\" M ON "
-                                                "M.\"Идентификатор\" = E.\"Идентификатор МО\" WHERE E.\"Идентификатор "
-                                                "человека\" = {T}.\"Ч_Идентификатор\" AND M.\"Идентификатор причины снятия с "
-                                                "учёта\" = 1 UNION ALL SELECT P.\"Отчётный год\" FROM \"Физ состояние\" P "
-                                                "WHERE P.\"Идентификатор человека\" = {T}.\"Ч_Идентификатор\" AND "
-                                                "P.\"Идентификатор шифра состояния\" = 5) L)");
-        statements.run(rule(1, activity(), activity() + QStringLiteral(" = ") + leftYear));
-        statements.run(sql(R"(UPDATE {T} SET "Ч_Статус" = 0 WHERE "Ч_Статус" IS NULL)"));
-        if (criteria.status)
-            statements.run(sql(R"(DELETE FROM {T} WHERE "Ч_Статус" <> :status)"),
-                           {{QStringLiteral("status"), *criteria.status}});
-
-        // 5. Categories and the smallest linked person in the list.
-        statements.run(sql(R"(UPDATE {T} SET ("Ч_Мин_категория", "Ч_Макс_категория") = (SELECT MIN(C."Идентификатор категории"),
- MAX(C."Идентификатор категории") FROM "Обследование" E INNER JOIN "Категоризация" C
- ON C."Идентификатор учёта" = E."Идентификатор учёта" WHERE E."Идентификатор человека" = {T}."Ч_Идентификатор"))"));
-        statements.run(sql(R"(UPDATE {T} SET "Ч_Мин_Ид_Связанного_лица" = (SELECT MIN(other) FROM (
- SELECT L."Идентификатор человека 2" AS other FROM "Идентификационная связь" L
-  WHERE L."Идентификатор человека 1" = {T}."Ч_Идентификатор"
- UNION ALL SELECT L."Идентификатор человека 1" FROM "Идентификационная связь" L
-  WHERE L."Идентификатор человека 2" = {T}."Ч_Идентификатор") K
- WHERE other IN (SELECT "Ч_Идентификатор" FROM {T})))"));
-        data.database().tryExec(QStringLiteral("DROP TABLE ") + activityTable);
+        statements.drop(false);
         data.CommitWork();
     } catch (...) {
         data.RollbackWork();

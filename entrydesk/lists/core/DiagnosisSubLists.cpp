@@ -31,33 +31,43 @@ SubList disability()
                        {QStringLiteral("Ч_Код_заболевания_ТекИнв"), K::Text, 5}};
     subList.shown = sql(R"(, X."Ч_Идентификатор_группы_инвалидности_Тек" AS "Группа инв",
  X."Ч_Год_установ_группы_инвалидности_Тек" AS "Год инв", X."Ч_Код_заболевания_ТекИнв" AS "МКБ инв")");
-    const QString set = sql(R"(UPDATE {S} SET ("Ч_Идентификатор_группы_инвалидности_Тек",
- "Ч_Год_установ_группы_инвалидности_Тек", "Ч_Код_заболевания_ТекИнв") = )");
     const QString sameExamination = sql(R"("Физ состояние" F ON F."Идентификатор человека" = D."Идентификатор человека"
  AND F."Дата обследования Год" = D."Дата обследования Год" AND F."Дата обследования Месяц" = D."Дата обследования Месяц"
  AND F."Дата обследования День" = D."Дата обследования День" AND F."Тип обследования" = D."Тип обследования")");
     const QString latestExamination
         = sql(R"(D."Дата обследования Год" DESC, D."Дата обследования Месяц" DESC, D."Дата обследования День" DESC)");
-    // A disability diagnosis of a coupon: its detection year.
-    const QString coupons = QStringLiteral("FROM \"Заболевание\" D LEFT OUTER JOIN ") + sameExamination
-                            + sql(R"( WHERE D."Идентификатор человека" = {S}."Ч_Идентификатор" AND D."Тип обследования" = 2
- AND D."Подтип обследования" = 7 AND D."Дата выявления Год" IS NOT NULL)");
     // An oncology form's diagnosis whose state row has a disability group: its reporting year.
     const QString oncology = QStringLiteral("FROM \"Заболевание\" D INNER JOIN ") + sameExamination
                              + sql(R"( WHERE D."Идентификатор человека" = {S}."Ч_Идентификатор" AND D."Тип обследования" = 4
  AND D."Подтип обследования" = 1 AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
+    // Person by person from the base list (the cross joins keep that order on the embedded engine).
+    const QString oncologyOf = QStringLiteral(" FROM {T} P CROSS JOIN \"Заболевание\" D CROSS JOIN ")
+                               + QString(sameExamination).replace(QStringLiteral(" ON "), QStringLiteral(" WHERE "))
+                               + sql(R"( AND D."Идентификатор человека" = P."Ч_Идентификатор" AND D."Тип обследования" = 4
+ AND D."Подтип обследования" = 1 AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
+    // Only the persons with a disability diagnosis are written: first each
+    // one's latest coupon diagnosis (by detection year, then examination;
+    // the first row of a person stays), then those with an oncology one.
     subList.steps
-        << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT "Ч_Идентификатор" FROM {T})")}
-        << SubListStep{set + QStringLiteral("(SELECT F.\"Идентификатор группы инвалидности\", D.\"Дата выявления Год\", "
-                                            "D.\"Код заболевания\" ")
-                       + coupons + QStringLiteral(" ORDER BY D.\"Дата выявления Год\" DESC, ") + latestExamination
-                       + QStringLiteral(" LIMIT 1)")}
-        << SubListStep{set + QStringLiteral("(SELECT F.\"Идентификатор группы инвалидности\", F.\"Отчётный год\", "
-                                            "D.\"Код заболевания\" ")
+        << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор", "Ч_Идентификатор_группы_инвалидности_Тек",
+ "Ч_Год_установ_группы_инвалидности_Тек", "Ч_Код_заболевания_ТекИнв")
+SELECT P."Ч_Идентификатор", F."Идентификатор группы инвалидности", D."Дата выявления Год", D."Код заболевания"
+FROM {T} P CROSS JOIN "Заболевание" D LEFT OUTER JOIN )")
+                       + sameExamination
+                       + sql(R"( WHERE D."Идентификатор человека" = P."Ч_Идентификатор" AND D."Тип обследования" = 2
+ AND D."Подтип обследования" = 7 AND D."Дата выявления Год" IS NOT NULL
+ORDER BY P."Ч_Идентификатор", D."Дата выявления Год" DESC, )")
+                       + latestExamination + sql(R"(, D."Идентификатор" ON CONFLICT DO NOTHING)")}
+        << SubListStep{QStringLiteral("INSERT INTO {S} (\"Ч_Идентификатор\") SELECT P.\"Ч_Идентификатор\"") + oncologyOf
+                       + QStringLiteral(" ON CONFLICT DO NOTHING")}
+        // A later oncology year replaces the coupon's.
+        << SubListStep{sql(R"(UPDATE {S} SET ("Ч_Идентификатор_группы_инвалидности_Тек",
+ "Ч_Год_установ_группы_инвалидности_Тек", "Ч_Код_заболевания_ТекИнв") = )")
+                       + QStringLiteral("(SELECT F.\"Идентификатор группы инвалидности\", F.\"Отчётный год\", "
+                                        "D.\"Код заболевания\" ")
                        + oncology + QStringLiteral(" ORDER BY F.\"Отчётный год\" DESC, ") + latestExamination
                        + QStringLiteral(" LIMIT 1) WHERE COALESCE(\"Ч_Год_установ_группы_инвалидности_Тек\", 0) < ")
-                       + QStringLiteral("(SELECT MAX(F.\"Отчётный год\") ") + oncology + u')'}
-        << SubListStep{sql(R"(DELETE FROM {S} WHERE "Ч_Год_установ_группы_инвалидности_Тек" IS NULL)")};
+                       + QStringLiteral("(SELECT MAX(F.\"Отчётный год\") ") + oncology + u')'};
     return subList;
 }
 

@@ -205,10 +205,13 @@ SubList descendants(int category, const AdditionalCriteria& criteria, const db::
     // One row per registration record that carries the category and
     // generation, person by person from the base list (the cross joins keep
     // that order on the embedded engine; the server plans them as inner joins).
+    // The base list's range of each person's categories passes over those
+    // without the category before any of their documents is read.
     subList.steps << SubListStep{
         sql(R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT P."Ч_Идентификатор" FROM {T} P
  CROSS JOIN "Обследование" E CROSS JOIN "Категоризация" C
- WHERE E."Идентификатор человека" = P."Ч_Идентификатор" AND E."Тип обследования" = 1
+ WHERE P."Ч_Мин_категория" <= :category AND P."Ч_Макс_категория" >= :category
+ AND E."Идентификатор человека" = P."Ч_Идентификатор" AND E."Тип обследования" = 1
  AND C."Идентификатор учёта" = E."Идентификатор учёта"
  AND C."Идентификатор категории" = :category AND C."Идентификатор поколения" = :generation)"),
         {{QStringLiteral("category"), category}, {QStringLiteral("generation"), criteria.generation}}};
