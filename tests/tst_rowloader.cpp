@@ -42,7 +42,7 @@ QList<QVariantList> awkwardRows()
         {930000700000000002LL, QStringLiteral("C:\\Документы\\новый"), QString(), QDate(1900, 1, 1),
          QDateTime(QDate(1999, 12, 31), QTime(0, 0)), -2.5e17, QByteArray("\\N"), false, nullValue()},
         {930000700000000003LL, QStringLiteral("\\N"), nullValue(), nullValue(), nullValue(),
-         std::numeric_limits<double>::max(), nullValue(), nullValue(), QString()},
+         std::numeric_limits<double>::max(), nullValue(), nullValue(), QStringLiteral("")},
         {std::numeric_limits<qint64>::max(), QStringLiteral("ПЁТР петрович Ёж"), QStringLiteral("\\\\t \\n"),
          QDate(2024, 2, 29), stamp.addMSecs(1), 1e-300, QByteArray("abc"), true, QStringLiteral("\t")},
     };
@@ -52,7 +52,8 @@ QList<QVariantList> awkwardRows()
 /// differ in how they hand back dates, flags and numbers.
 QVariant normalised(const QVariant& value, qsizetype column)
 {
-    if (value.isNull())
+    // Qt's drivers bind a null text as NULL.
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull()))
         return QStringLiteral("<NULL>");
     switch (column) {
     case 0:
@@ -141,7 +142,8 @@ private slots:
     }
 
     // Every value comes back as it went in, NULL apart from the empty text
-    // and from the text "\N", long names through the dialect's rewrite.
+    // and from the text "\N", a null text as NULL on both engines, long
+    // names through the dialect's rewrite.
     void awkwardValuesRoundTrip()
     {
         QFETCH(QString, backend);

@@ -46,9 +46,30 @@ void appendFloating(QByteArray& out, Floating value)
     out.append(digits, end - digits);
 }
 
+/// NULL as Qt's drivers take it: also a null text, binary value or date.
+bool isNullValue(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return static_cast<const QTime*>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return static_cast<const QDateTime*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
 void appendField(QByteArray& out, const QVariant& value)
 {
-    if (value.isNull()) {
+    if (isNullValue(value)) {
         out += "\\N";
         return;
     }

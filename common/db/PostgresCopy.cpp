@@ -3,7 +3,9 @@
 #include "db/Database.h"
 
 #include <QSqlDriver>
+#include <algorithm>
 #include <libpq-fe.h>
+#include <memory>
 #include <optional>
 
 namespace tolma::db {
@@ -16,7 +18,9 @@ constexpr qsizetype ChunkBytes = qsizetype(1) << 20;
 PGconn* serverConnection(Database& db)
 {
     const QVariant handle = db.connection().driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0 || !handle.constData())
+    // The type's name is spelt by the compiler: the typedef or the struct.
+    const char* type = handle.typeName();
+    if ((qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0) || !handle.constData())
         throw Error(QStringLiteral("Соединение с базой данных не поддерживает пакетную загрузку строк."));
     PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
     if (!connection)

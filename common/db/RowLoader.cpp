@@ -4,6 +4,7 @@
 #include "db/PostgresCopy.h"
 
 #include <QSqlError>
+#include <utility>
 
 namespace tolma::db {
 
