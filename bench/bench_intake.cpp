@@ -1,7 +1,7 @@
 // Times the intake of one organisation's copy into a regional segment's
 // registry, stage by stage, wall and processor time:
 //   bench_intake --registry SEGMENT.sqlite [--persons 100000] [--organisation 4]
-//   bench_intake --server host:port --database NAME --user LOGIN [...]
+//   bench_intake --server host:port --database NAME --user LOGIN [--fill N] [...]
 // The organisation's database is generated with the demo data, its copy made
 // by the copy for the upper level, and then loaded into the segment, which
 // changes: run it on a copy of the registry.
@@ -94,6 +94,21 @@ db::ConnectionParams makeOrganisation(const QString& folder, int centre, int org
     return params;
 }
 
+/// A new segment's registry filled as `tolma demo` fills it.
+void fillSegment(const db::ConnectionParams& params, int persons)
+{
+    auto db = db::Database::open(params);
+    if (!db->tableExists(QStringLiteral("Человек"))) {
+        schema::createRegistry(*db);
+        schema::setOwnOrganisation(*db, 1, 0, QStringLiteral("Региональный центр"), QStringLiteral("01"));
+    }
+    demo::DemoOptions options;
+    options.persons = persons;
+    options.seed = 7;
+    NoProgress progress;
+    demo::generateDemo(*db, options, progress);
+}
+
 /// The segment knows the organisation with the same parameters.
 int registerOrganisation(db::Database& segment, int organisation)
 {
@@ -123,6 +138,8 @@ int main(int argc, char* argv[])
                         QStringLiteral("100000")},
                        {QStringLiteral("organisation"), QStringLiteral("its number in the segment"), QStringLiteral("n"),
                         QStringLiteral("4")},
+                       {QStringLiteral("fill"), QStringLiteral("first fill the segment with demo persons"),
+                        QStringLiteral("n")},
                        {QStringLiteral("work"), QStringLiteral("folder for the organisation and its copy"),
                         QStringLiteral("folder"), QStringLiteral("/tmp")}});
     parser.process(app);
@@ -142,6 +159,9 @@ int main(int argc, char* argv[])
     const int organisation = parser.value(QStringLiteral("organisation")).toInt();
     QTemporaryDir work(QDir(parser.value(QStringLiteral("work"))).filePath(QStringLiteral("bench-intake-XXXXXX")));
     try {
+        if (parser.isSet(QStringLiteral("fill")))
+            timed("segment filled with demo data",
+                  [&] { fillSegment(segmentParams, parser.value(QStringLiteral("fill")).toInt()); });
         int centre = 0;
         {
             auto segment = db::Database::open(segmentParams);

@@ -54,7 +54,7 @@ QString archiveReason(int code)
     case ZIP_ER_MEMORY: return QStringLiteral("недостаточно памяти");
     case ZIP_ER_COMPNOTSUPP: return QStringLiteral("способ сжатия не поддерживается");
     case ZIP_ER_EOF: return QStringLiteral("файл архива обрывается раньше конца");
-    case ZIP_ER_NOZIP: return QStringLiteral("файл не является архивом ZIP");
+    case ZIP_ER_NOZIP: return QStringLiteral("файл не является архивом");
     case ZIP_ER_INCONS: return QStringLiteral("нарушена структура архива");
     case ZIP_ER_REMOVE: return QStringLiteral("не удалось удалить файл");
     case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("способ шифрования не поддерживается");
