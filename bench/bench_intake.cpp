@@ -83,14 +83,17 @@ db::ConnectionParams makeOrganisation(const QString& folder, int centre, int org
     auto db = db::Database::open(params, db::OpenMode::Create);
     schema::createRegistry(*db);
     schema::setOwnOrganisation(*db, centre, organisation, OrganisationName, OrganisationCode);
-    // Neither upper-level form is edited there, so the intake regenerates warnings.
-    db->exec(QStringLiteral("UPDATE \"Собственные данные\" SET \"Редактирование формы СОЗ\" = 0, \"Редактирование формы СПС\" = 0"));
     demo::DemoOptions options;
     options.persons = persons;
     options.seed = 7;
     options.subordinateOrganisations = 0;
     NoProgress progress;
     demo::generateDemo(*db, options, progress);
+    // Neither upper-level form is entered there (their documents go with
+    // them), so the intake keeps the segment's forms and regenerates warnings.
+    db->exec(QStringLiteral("UPDATE \"Собственные данные\" SET \"Редактирование формы СОЗ\" = 0, \"Редактирование формы СПС\" = 0"));
+    db->exec(QStringLiteral("DELETE FROM \"Онкологическое обследование\""));
+    db->exec(QStringLiteral("DELETE FROM \"Исследование причин смерти\""));
     return params;
 }
 
@@ -137,7 +140,7 @@ int main(int argc, char* argv[])
                        {QStringLiteral("persons"), QStringLiteral("persons of the copy"), QStringLiteral("n"),
                         QStringLiteral("100000")},
                        {QStringLiteral("organisation"), QStringLiteral("its number in the segment"), QStringLiteral("n"),
-                        QStringLiteral("4")},
+                        QStringLiteral("1")},
                        {QStringLiteral("fill"), QStringLiteral("first fill the segment with demo persons"),
                         QStringLiteral("n")},
                        {QStringLiteral("work"), QStringLiteral("folder for the organisation and its copy"),
