@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libx11-dev libsqlite3-dev sqlite3 libzip-dev libshp-dev libxlsxwriter-dev
+  libx11-dev libsqlite3-dev sqlite3 libzip-dev libpq-dev libshp-dev libxlsxwriter-dev
   fonts-liberation2 poppler-utils xvfb xauth p7zip-full
 )
 if [[ "${1:-}" == "--server" ]]; then

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <zip.h>
 
@@ -295,6 +296,9 @@ private slots:
         } else {
             QCOMPARE(observer.errors.size(), 1);
             QVERIFY2(observer.errors.first().contains(message), qPrintable(observer.errors.first()));
+            if (bad == QLatin1String("wrong password"))
+                QVERIFY2(!observer.errors.first().contains(QRegularExpression(QStringLiteral("[A-Za-z]"))),
+                         qPrintable(observer.errors.first()));
         }
         QCOMPARE(test::registryContent(*segment, tables), before);
         QCOMPARE(loadFolders(folder), foldersBefore);

@@ -231,6 +231,11 @@ void ZipArchiveTest::damagedArchiveLeavesTargetUnchanged()
 
     QVERIFY(error);
     QVERIFY(error->kind() == Kind::WrongPasswordOrDamaged);
+    // The user reads Russian only: the library's English reasons stay out.
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    QVERIFY2(!error->details().contains(latin), qPrintable(error->details()));
+    if (damage == Damage::WrongPassword || damage == Damage::NoPassword)
+        QCOMPARE(error->message() + error->details(), QStringLiteral("Неверный пароль или архив повреждён."));
     QCOMPARE(filesIn(m_target), QStringList{QStringLiteral("Копия ёлки.sqlite")});
     QCOMPARE(readFile(older), QByteArray("прежняя копия"));
 }

@@ -7,6 +7,7 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -34,9 +35,56 @@ QByteArray zipPath(const QString& path)
     return QFile::encodeName(path);
 }
 
+// The library's own texts are English; the user reads the reason in Russian.
+QString archiveReason(int code)
+{
+    switch (code) {
+    case ZIP_ER_MULTIDISK: return QStringLiteral("многотомные архивы не поддерживаются");
+    case ZIP_ER_RENAME: return QStringLiteral("не удалось переименовать временный файл");
+    case ZIP_ER_CLOSE: return QStringLiteral("не удалось закрыть архив");
+    case ZIP_ER_SEEK: return QStringLiteral("ошибка позиционирования в файле");
+    case ZIP_ER_READ: return QStringLiteral("ошибка чтения");
+    case ZIP_ER_WRITE: return QStringLiteral("ошибка записи");
+    case ZIP_ER_CRC: return QStringLiteral("не совпадает контрольная сумма");
+    case ZIP_ER_NOENT: return QStringLiteral("файл не найден");
+    case ZIP_ER_EXISTS: return QStringLiteral("файл уже существует");
+    case ZIP_ER_OPEN: return QStringLiteral("не удалось открыть файл");
+    case ZIP_ER_TMPOPEN: return QStringLiteral("не удалось создать временный файл");
+    case ZIP_ER_ZLIB: return QStringLiteral("ошибка распаковки данных");
+    case ZIP_ER_MEMORY: return QStringLiteral("недостаточно памяти");
+    case ZIP_ER_COMPNOTSUPP: return QStringLiteral("способ сжатия не поддерживается");
+    case ZIP_ER_EOF: return QStringLiteral("файл архива обрывается раньше конца");
+    case ZIP_ER_NOZIP: return QStringLiteral("файл не является архивом");
+    case ZIP_ER_INCONS: return QStringLiteral("нарушена структура архива");
+    case ZIP_ER_REMOVE: return QStringLiteral("не удалось удалить файл");
+    case ZIP_ER_ENCRNOTSUPP: return QStringLiteral("способ шифрования не поддерживается");
+    case ZIP_ER_RDONLY: return QStringLiteral("архив доступен только для чтения");
+    case ZIP_ER_NOPASSWD: return QStringLiteral("не указан пароль");
+    case ZIP_ER_WRONGPASSWD: return QStringLiteral("неверный пароль");
+    case ZIP_ER_COMPRESSED_DATA: return QStringLiteral("сжатые данные повреждены");
+    default: return QStringLiteral("ошибка архива с кодом %1").arg(code);
+    }
+}
+
+QString systemReason(int code)
+{
+    switch (code) {
+    case ENOENT: return QStringLiteral("файл или папка не найдены");
+    case EACCES:
+    case EPERM: return QStringLiteral("нет прав доступа");
+    case ENOSPC: return QStringLiteral("нет места на диске");
+    case EROFS: return QStringLiteral("файловая система доступна только для чтения");
+    case EIO: return QStringLiteral("ошибка ввода-вывода");
+    default: return QStringLiteral("ошибка системы с кодом %1").arg(code);
+    }
+}
+
 QString errorText(zip_error_t* error)
 {
-    return QString::fromUtf8(zip_error_strerror(error));
+    QString text = archiveReason(zip_error_code_zip(error));
+    if (zip_error_system_type(error) == ZIP_ET_SYS)
+        text += QStringLiteral(": ") + systemReason(zip_error_code_system(error));
+    return text;
 }
 
 QString errorText(int code)
@@ -46,6 +94,11 @@ QString errorText(int code)
     QString text = errorText(&error);
     zip_error_fini(&error);
     return text;
+}
+
+bool isPasswordFailure(int code)
+{
+    return code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD;
 }
 
 // Read failures that point at the archive's content rather than at the disk;
@@ -73,9 +126,11 @@ bool isContentFailure(int code)
 
 [[noreturn]] void throwReadFailure(const QString& archivePath, zip_error_t* error)
 {
-    if (isContentFailure(zip_error_code_zip(error)))
+    const int code = zip_error_code_zip(error);
+    // The message already says all there is to say about a password.
+    if (isContentFailure(code))
         throw ArchiveError(Kind::WrongPasswordOrDamaged, QStringLiteral("Неверный пароль или архив повреждён."),
-                           errorText(error));
+                           isPasswordFailure(code) ? QString() : errorText(error));
     throw ArchiveError(Kind::Io, QStringLiteral("Не удалось прочитать архив %1.").arg(archivePath),
                        errorText(error));
 }

@@ -1,6 +1,7 @@
 #include "db/DatabaseImage.h"
 
 #include "core/FileAccess.h"
+#include "db/RowLoader.h"
 #include "db/SqliteDialect.h"
 #include "db/SqliteTextFunctions.h"
 
@@ -77,54 +78,15 @@ QString selectSql(const ImageTable& table, const QString& schema = {})
              table.filter.isEmpty() ? QString() : QStringLiteral(" WHERE ") + table.filter);
 }
 
-/// Rows one insert statement carries: a server is written in few round trips,
-/// and the bound values stay far below every engine's limit.
-constexpr int RowsPerInsert = 100;
-
-QString insertSql(const ImageTable& table, int rows)
-{
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), table.columns.size());
-    QStringList values;
-    values.fill(QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')'), rows);
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-        .arg(quoted(table.name), columnList(table.columns), values.join(QStringLiteral(", ")));
-}
-
-void insertBound(Database& to, Statement& insert, const QVariantList& values, qsizetype first, qsizetype count)
-{
-    QSqlQuery& query = insert.query();
-    for (qsizetype index = 0; index < count; ++index)
-        query.bindValue(int(index), values.at(first + index));
-    if (!query.exec())
-        throw to.failure(query.lastError(), query.lastQuery());
-}
-
-/// Moves the rows of one table between two connections, a hundred rows per
-/// prepared insert and the rest one by one.
+/// Moves the rows of one table between two connections: the server engine
+/// takes them through its bulk copy path, the embedded engine through one
+/// prepared insert.
 void transferRows(Database& from, Database& to, const ImageTable& table)
 {
     QSqlQuery rows = from.query(selectSql(table), table.binds);
-    const qsizetype columns = table.columns.size();
-    const qsizetype batchValues = columns * RowsPerInsert;
-    Statement batch = to.prepare(insertSql(table, RowsPerInsert));
-    QVariantList pending;
-    pending.reserve(batchValues);
-    while (rows.next()) {
-        for (int column = 0; column < columns; ++column)
-            pending << rows.value(column);
-        if (pending.size() == batchValues) {
-            insertBound(to, batch, pending, 0, batchValues);
-            pending.clear();
-        }
-    }
-    if (rows.lastError().isValid())
-        throw from.failure(rows.lastError(), rows.lastQuery());
-    if (pending.isEmpty())
-        return;
-    Statement single = to.prepare(insertSql(table, 1));
-    for (qsizetype first = 0; first < pending.size(); first += columns)
-        insertBound(to, single, pending, first, columns);
+    RowLoader loader(to, table.name, table.columns);
+    loader.addAll(from, rows);
+    loader.finish();
 }
 
 /// Ends a transaction left open by a failure; the failure itself is what the caller reports.

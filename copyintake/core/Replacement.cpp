@@ -4,6 +4,7 @@
 #include "RegistrySchema.h"
 
 #include "core/Error.h"
+#include "db/RowLoader.h"
 
 #include <QSqlError>
 
@@ -237,23 +238,13 @@ void Replacement::transferRows(const QString& table, const QString& condition)
     const bool ownRow = table == QStringLiteral("Собственные данные");
     const QString target = ownRow ? QStringLiteral("Подчинённые организации") : table;
     const QStringList columns = schema::findTable(target)->columnNames();
-    const QString list = columnList(target);
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), columns.size());
     QSqlQuery rows = m_copy.query(QStringLiteral("SELECT %1 FROM %2%3")
-                                      .arg(list, db::quoted(table),
+                                      .arg(columnList(target), db::quoted(table),
                                            condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition));
-    db::Statement insert = m_working.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(db::quoted(target), list, marks.join(QStringLiteral(", "))));
-    QSqlQuery& query = insert.query();
-    while (rows.next()) {
-        for (int column = 0; column < columns.size(); ++column)
-            query.bindValue(column, rows.value(column));
-        if (!query.exec())
-            throw m_working.failure(query.lastError(), query.lastQuery());
-    }
-    if (rows.lastError().isValid())
-        throw m_copy.failure(rows.lastError(), rows.lastQuery());
+    // Inside the replacement's transaction: a refused row fails it whole.
+    db::RowLoader loader(m_working, target, columns);
+    loader.addAll(m_copy, rows);
+    loader.finish();
 }
 
 void Replacement::restoreUpperLevel()

@@ -91,7 +91,10 @@ DemoSummary generateDemo(db::Database& db, const DemoOptions& options, Progress&
             recent.offer(random, person);
         }
         const qint64 done = record + 1;
-        if ((done % ProgressStep == 0 || done == options.persons) && !progress.update(done))
+        if (done % ProgressStep != 0 && done != options.persons)
+            continue;
+        rows.flush();
+        if (!progress.update(done))
             throw Cancelled();
     }
     pairs.flush();

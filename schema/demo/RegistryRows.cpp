@@ -1,6 +1,22 @@
 #include "RegistryRows.h"
 
+#include <array>
+
 namespace tolma::demo {
+
+namespace {
+
+/// Every table of a run, parents first.
+template <typename Rows>
+auto everyTable(Rows& rows)
+{
+    return std::array{&rows.persons,     &rows.registrations, &rows.categories,     &rows.coupons,
+                      &rows.oncologyRecords, &rows.deathRecords, &rows.documents,   &rows.identityDocuments,
+                      &rows.addresses,   &rows.doses,         &rows.examinations,   &rows.physicalStates,
+                      &rows.diseases,    &rows.treatments,    &rows.tumourClinics,  &rows.tumourTreatments};
+}
+
+} // namespace
 
 QVariant orNull(const QString& text)
 {
@@ -65,12 +81,16 @@ void RegistryRows::disease(qint64 id, const DocumentKey& key, int section, const
         .insert();
 }
 
+void RegistryRows::flush()
+{
+    for (TableInserter* table : everyTable(*this))
+        table->flush();
+}
+
 qint64 RegistryRows::rowCount() const
 {
     qint64 total = 0;
-    for (const TableInserter* table : {&persons, &registrations, &categories, &coupons, &oncologyRecords, &deathRecords,
-                                       &documents, &identityDocuments, &addresses, &doses, &examinations,
-                                       &physicalStates, &diseases, &treatments, &tumourClinics, &tumourTreatments})
+    for (const TableInserter* table : everyTable(*this))
         total += table->rows();
     return total;
 }

@@ -19,6 +19,9 @@ public:
     void disease(qint64 id, const DocumentKey& key, int section, const QString& code, const FuzzyDate& found,
                  const QString& text);
 
+    /// Sends the rows held back, table by table, parents first.
+    void flush();
+
     qint64 documentCount() const { return documents.rows(); }
     qint64 rowCount() const;
 

@@ -7,12 +7,6 @@ namespace tolma::demo {
 
 namespace {
 
-/// Placeholder of the column at the position: the names of columns have blanks.
-QString placeholder(qsizetype position)
-{
-    return QStringLiteral("c%1").arg(position);
-}
-
 QStringList columnsOf(const QString& table)
 {
     const schema::Table* definition = schema::findTable(table);
@@ -21,36 +15,23 @@ QStringList columnsOf(const QString& table)
     return definition->columnNames();
 }
 
-QString insertSql(const QString& table)
-{
-    QStringList columns;
-    QStringList placeholders;
-    for (const QString& column : columnsOf(table)) {
-        placeholders << QLatin1Char(':') + placeholder(columns.size());
-        columns << db::quoted(column);
-    }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(db::quoted(table), columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
-}
-
 } // namespace
 
 TableInserter::TableInserter(db::Database& db, const QString& table)
-    : m_table(table), m_statement(db.prepare(insertSql(table)))
+    : m_table(table), m_loader(db, table, columnsOf(table), db::RowLoader::OnFlushOnly)
 {
     const QStringList columns = columnsOf(table);
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        m_placeholders.insert(columns.at(i), placeholder(i));
-        m_values.insert(placeholder(i), QVariant());
-    }
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        m_positions.insert(columns.at(i), i);
+    m_values.resize(columns.size());
 }
 
 TableInserter& TableInserter::set(const QString& column, const QVariant& value)
 {
-    const auto placeholder = m_placeholders.constFind(column);
-    if (placeholder == m_placeholders.cend())
+    const auto position = m_positions.constFind(column);
+    if (position == m_positions.cend())
         throw Error(QStringLiteral("В таблице «%1» нет столбца «%2».").arg(m_table, column));
-    m_values[*placeholder] = value;
+    m_values[*position] = value;
     return *this;
 }
 
@@ -78,7 +59,7 @@ TableInserter& TableInserter::setKey(const DocumentKey& key)
 
 void TableInserter::insert()
 {
-    m_statement.exec(m_values);
+    m_loader.add(m_values);
     ++m_rows;
     for (QVariant& value : m_values)
         value = QVariant();

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "DemoTypes.h"
-#include "db/Database.h"
+#include "db/RowLoader.h"
 
 #include <QHash>
 
 namespace tolma::demo {
 
-/// A prepared INSERT of every column of one registry table, executed once
-/// per row; values are set by column name and the columns left unset are NULL.
+/// The rows of every column of one registry table; values are set by column
+/// name and the columns left unset are NULL. On the server engine the rows
+/// are held until flush(), so that a caller sends parents before children.
 class TableInserter {
 public:
     TableInserter(db::Database& db, const QString& table);
@@ -19,16 +20,18 @@ public:
     TableInserter& setDate(const QString& base, const FuzzyDate& date);
     /// The five columns of the document key.
     TableInserter& setKey(const DocumentKey& key);
-    /// Inserts the row and clears the values for the next one.
+    /// Adds the row and clears the values for the next one.
     void insert();
+    /// Sends the rows held back.
+    void flush() { m_loader.flush(); }
 
     qint64 rows() const { return m_rows; }
 
 private:
     QString m_table;
-    db::Statement m_statement;
-    QHash<QString, QString> m_placeholders;  ///< column → placeholder name
-    db::Binds m_values;                      ///< placeholder name → value
+    db::RowLoader m_loader;
+    QHash<QString, qsizetype> m_positions;  ///< column → position in the row
+    QVariantList m_values;
     qint64 m_rows = 0;
 };
 
