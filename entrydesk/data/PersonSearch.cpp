@@ -83,31 +83,42 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     const QString personsFirst = QStringLiteral("CROSS JOIN \"Обследование\" О CROSS JOIN \"Учёт\" У ");
     const QString personsFirstOn = QStringLiteral(
         "Ч.\"Идентификатор\" = О.\"Идентификатор человека\" AND О.\"Идентификатор учёта\" = У.\"Идентификатор\" AND ");
-    const auto found = [&](const QString& join, const QString& on, const QString& extra) {
+    const QString shown = QStringLiteral(
+        "Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", "
+        "О.\"Дата обследования Год\" AS \"О_Год\", О.\"Дата обследования Месяц\" AS \"О_Мес\", "
+        "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", Ч.\"Фамилия\", "
+        "Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
+        "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")) "
+        "AS \"Код организации\", %1 AS \"Число_ошибок\" ")
+                              .arg(warnings);
+    const QString organisation = QStringLiteral(
+        "LEFT JOIN \"Подчинённые организации\" Орг "
+        "ON Орг.\"Идентификатор РЦ\" = Ч.\"Идентификатор\" / 10000000000000000 "
+        "AND Орг.\"Идентификатор организации\" = (Ч.\"Идентификатор\" / 100000000000) % 1000 ");
+    // The other columns follow from these: counting needs no more.
+    const QString key = QStringLiteral(
+        "Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", О.\"Дата обследования Год\" AS \"О_Год\", "
+        "О.\"Дата обследования Месяц\" AS \"О_Мес\", О.\"Дата обследования День\" AS \"О_Ден\" ");
+    const auto found = [&](const QString& columns, const QString& join, const QString& on, const QString& extra) {
         return QStringLiteral(
-                   "SELECT DISTINCT Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", "
-                   "О.\"Дата обследования Год\" AS \"О_Год\", О.\"Дата обследования Месяц\" AS \"О_Мес\", "
-                   "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", Ч.\"Фамилия\", "
-                   "Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
-                   "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")) "
-                   "AS \"Код организации\", %1 AS \"Число_ошибок\" "
-                   "FROM \"Человек\" Ч %2"
-                   "LEFT JOIN \"Подчинённые организации\" Орг "
-                   "ON Орг.\"Идентификатор РЦ\" = Ч.\"Идентификатор\" / 10000000000000000 "
-                   "AND Орг.\"Идентификатор организации\" = (Ч.\"Идентификатор\" / 100000000000) % 1000 "
+                   "SELECT DISTINCT %1FROM \"Человек\" Ч %2"
                    "WHERE %3EXISTS (SELECT 1 FROM \"Категоризация\" К WHERE К.\"Идентификатор учёта\" = У.\"Идентификатор\"%4) "
                    "AND EXISTS (SELECT 1 %5WHERE М.\"Идентификатор человека\" = Ч.\"Идентификатор\"%6)%7%8")
-            .arg(warnings, join, on, categories.andClauses(), addressesOfPerson, addresses.andClauses(),
-                 where.andClauses(), extra);
+            .arg(columns, join, on, categories.andClauses(), addressesOfPerson, addresses.andClauses(), where.andClauses(),
+                 extra);
     };
     SearchStatements statements;
-    statements.found.text = found(joins, {}, {});
+    statements.found.text = found(shown, joins + organisation, {}, {});
     statements.found.binds = where.binds();
     statements.found.binds.insert(categories.binds());
     statements.found.binds.insert(addresses.binds());
-    statements.inNameOrder.text = found(personsFirst, personsFirstOn, QStringLiteral(" ORDER BY ") + ByName);
+    statements.inNameOrder.text =
+        found(shown, personsFirst + organisation, personsFirstOn, QStringLiteral(" ORDER BY ") + ByName);
     statements.inNameOrder.binds = statements.found.binds;
-    statements.foundOfPerson.text = found(joins, {}, QStringLiteral(" AND Ч.\"Идентификатор\" = :person"));
+    statements.keys.text = found(key, joins, {}, {});
+    statements.keys.binds = statements.found.binds;
+    statements.foundOfPerson.text =
+        found(shown, joins + organisation, {}, QStringLiteral(" AND Ч.\"Идентификатор\" = :person"));
     statements.foundOfPerson.binds = statements.found.binds;
 
     statements.categories.text =
@@ -136,8 +147,8 @@ bool PersonSearch::SearchPersons(const SearchCriteria& criteria)
     m_sort.clear();
     m_sorts.clear();
     m_statements = searchStatements(m_session.db().dialect(), criteria);
-    const db::BoundSql count{QStringLiteral("SELECT COUNT(*) FROM (%1) found").arg(m_statements.found.text),
-                             m_statements.found.binds};
+    const db::BoundSql count{QStringLiteral("SELECT COUNT(*) FROM (%1) found").arg(m_statements.keys.text),
+                             m_statements.keys.binds};
     if (!manyFound(criteria))
         return m_rows.open(sortedPage(), count);
     return m_rows.open({m_statements.inNameOrder.text + pageLimit(), m_statements.inNameOrder.binds}, count);
@@ -153,9 +164,9 @@ bool PersonSearch::manyFound(const SearchCriteria& criteria)
             return false;
     return m_session.db()
                .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) found LIMIT %2) first_rows")
-                           .arg(m_statements.found.text)
+                           .arg(m_statements.keys.text)
                            .arg(m_manyRows),
-                       m_statements.found.binds)
+                       m_statements.keys.binds)
                .toInt()
         >= m_manyRows;
 }

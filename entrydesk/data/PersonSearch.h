@@ -56,6 +56,7 @@ struct SearchStatements {
     /// order of the index on their surnames: the first rows come without
     /// reading the others when most of the registry is found.
     db::BoundSql inNameOrder;
+    db::BoundSql keys;  ///< the found rows by what tells them apart only, to count them
     db::BoundSql foundOfPerson;  ///< the found rows of one person (:person)
     db::BoundSql categories;
     db::BoundSql addresses;
