@@ -1,9 +1,11 @@
 // Times the person search on a generated registry:
-//   bench_search [persons, default 1000000] [database file | postgresql://host:port/name]
+//   bench_search [persons, default 1000000] [database file | postgresql://host:port/name] [kind]
 // The database is generated when it does not exist yet and kept, so later
-// runs measure at once. Each kind of search runs for 25 different persons
-// (criteria without an index for 3) and is timed up to the first screen of
-// its results.
+// runs measure at once. Each kind of search (or only those whose title
+// contains kind) runs for 25 different persons (criteria without an index
+// for 3) and is timed up to the first screen of its results; the count of
+// the rows found, which the results window shows after its first screen, is
+// timed apart.
 #include "DatabaseSetup.h"
 #include "RegistryOpen.h"
 #include "Dictionaries.h"
@@ -101,27 +103,33 @@ QList<Sample> samplesOf(db::Database& db, int count)
 
 using Criteria = std::function<entry::SearchCriteria(const Sample&)>;
 
+QString onlyKind;
+
 /// Each sample searched for; the time is the search with the first screen of
-/// the results: 30 rows and the details of the first.
+/// the results: 30 rows and the details of the first. Counting the rows is
+/// timed apart.
 void measure(const char* title, entry::PersonSearch& search, const QList<Sample>& samples, const Criteria& criteriaOf)
 {
-    bench::Timings timings;
+    if (!QString::fromUtf8(title).contains(onlyKind))
+        return;
+    bench::Timings firstScreen;
+    bench::Timings counting;
     qint64 found = 0;
     for (const Sample& sample : samples) {
-        timings.time([&] {
-            const int rows = search.SearchPersons(criteriaOf(sample));
-            for (int row = 0; row < std::min(rows, 30); ++row)
+        firstScreen.time([&] {
+            if (!search.SearchPersons(criteriaOf(sample)))
+                return;
+            for (int row = 0; row < std::min(search.rows().fetched(), 30); ++row)
                 search.at(row);
-            if (rows > 0) {
-                search.categoriesOf(search.at(0).personId);
-                search.addressesOf(search.at(0).personId);
-            }
-            found += rows;
+            search.categoriesOf(search.at(0).personId);
+            search.addressesOf(search.at(0).personId);
         });
+        counting.time([&] { found += search.count(); });
     }
-    timings.print(title, QStringLiteral("rows/search %1, peak memory %2 MB")
-                              .arg(double(found) / double(samples.size()), 0, 'f', 1)
-                              .arg(bench::peakMegabytes(), 0, 'f', 0));
+    firstScreen.print(title, QStringLiteral("rows/search %1, peak memory %2 MB")
+                                 .arg(double(found) / double(samples.size()), 0, 'f', 1)
+                                 .arg(bench::peakMegabytes(), 0, 'f', 0));
+    counting.print("  counting the rows found");
 }
 
 /// The surname as an operator might type it: lower case, with ё and е swapped.
@@ -150,6 +158,7 @@ int main(int argc, char* argv[])
     const int persons = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1'000'000;
     const QString target = argc > 2 ? QString::fromLocal8Bit(argv[2])
                                     : QStringLiteral("bench_search_%1.sqlite").arg(persons);
+    onlyKind = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     if (persons <= 0) {
         std::fputs("Использование: bench_search [число лиц] [файл базы | postgresql://host:port/база]\n", stderr);
         return 2;

@@ -6,7 +6,9 @@
 
 #include "data/TdmData.h"
 
+#include <QSet>
 #include <QtTest>
+#include <algorithm>
 
 using namespace tolma;
 using entry::SearchCriteria;
@@ -61,6 +63,27 @@ struct SearchFixture {
         rows.category(record, category);
     }
 
+    /// @p count more persons of one name at the same OKPO, each with an
+    /// address of its own; every seventh has a second registration.
+    void addMany(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const qint64 id = many(i);
+            rows.person(id, QStringLiteral("Ёлкина-Щёголева"));
+            rows.document(id, 1, QDate(1999, 2, 1), id + 1000);
+            rows.registration(id + 1000, 12345678, 10000 + i);
+            rows.category(id + 1000, 1 + i % 4);
+            rows.residence(id, QDate(1999, 2, 1), QStringLiteral("Брянская обл."), placeOf(i));
+            if (i % 7 == 0) {
+                rows.document(id, 1, QDate(2001, 3, 4), id + 2000);
+                rows.registration(id + 2000, 12345678, 20000 + i);
+                rows.category(id + 2000, 1 + i % 4);
+            }
+        }
+    }
+    static qint64 many(int i) { return ownId(100 + i); }
+    static QString placeOf(int i) { return QStringLiteral("Посёлок №%1").arg(i); }
+
     QList<qint64> found(const SearchCriteria& criteria)
     {
         database.data->search().SearchPersons(criteria);
@@ -88,7 +111,22 @@ private Q_SLOTS:
     void detailsAndSorting();
     void loadsPersonFromDatabase_data() { test::addBackendData(); }
     void loadsPersonFromDatabase();
+    void pagesShowEveryRowOnce_data();
+    void pagesShowEveryRowOnce();
+    void searchAfterSearchStartsOver_data() { test::addBackendData(); }
+    void searchAfterSearchStartsOver();
 };
+
+namespace {
+
+SearchCriteria byOkpo()
+{
+    SearchCriteria criteria;
+    criteria.okpo = QStringLiteral("12345678");
+    return criteria;
+}
+
+} // namespace
 
 void TestPersonSearch::criteria_data()
 {
@@ -182,7 +220,8 @@ void TestPersonSearch::detailsAndSorting()
     SearchFixture fixture(backend);
     entry::PersonSearch& search = fixture.database.data->search();
     // Two addresses for one person, three category rows for another: one row each.
-    QCOMPARE(search.SearchPersons({}), 3);
+    QVERIFY(search.SearchPersons({}));
+    QCOMPARE(search.count(), 3);
     QCOMPARE(search.persons().size(), 3);
     QCOMPARE(search.categoriesOf(Semenova), (QList<int>{3, 5}));
     const QList<entry::FoundAddress> addresses = search.addressesOf(Semenov);
@@ -216,6 +255,87 @@ void TestPersonSearch::loadsPersonFromDatabase()
     QCOMPARE(person.minCategory, std::optional<int>(3));
     QCOMPARE(person.maxCategory, std::optional<int>(5));
     QVERIFY(!fixture.database.data->search().loadFromDatabase(ownId(999), person));
+}
+
+void TestPersonSearch::pagesShowEveryRowOnce_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<bool>("inNameOrder");
+    for (const QString& backend : test::backendNames()) {
+        QTest::addRow("%s all found and sorted", qPrintable(backend)) << backend << false;
+        QTest::addRow("%s read through the persons in name order", qPrintable(backend)) << backend << true;
+    }
+}
+
+// Rows read a page at a time: every row once, in the order shown, the count
+// apart from the rows read, the details of a row on a later page its own.
+void TestPersonSearch::pagesShowEveryRowOnce()
+{
+    QFETCH(QString, backend);
+    QFETCH(bool, inNameOrder);
+    SearchFixture fixture(backend);
+    constexpr int Many = 230;
+    fixture.addMany(Many);
+    const int rows = 3 + Many + (Many + 6) / 7;
+    entry::PersonSearch& search = fixture.database.data->search();
+    search.setManyRows(inNameOrder ? 1 : rows + 1);
+
+    QVERIFY(search.SearchPersons(byOkpo()));
+    QCOMPARE(search.rows().fetched(), entry::FoundRows::PageRows);
+    QCOMPARE(search.count(), rows);
+    QCOMPARE(search.rows().fetched(), entry::FoundRows::PageRows);
+    const QList<entry::FoundPerson> found = search.persons();
+    QCOMPARE(found.size(), rows);
+    QSet<std::pair<qint64, qint64>> distinct;
+    QList<qint64> sameName;
+    for (const entry::FoundPerson& row : found) {
+        distinct.insert({row.personId, row.registrationId});
+        if (row.surname == QStringLiteral("Ёлкина-Щёголева") && sameName.value(sameName.size() - 1) != row.personId)
+            sameName << row.personId;
+    }
+    QCOMPARE(distinct.size(), rows);
+    // Persons of one name follow their identifiers, each person's rows together.
+    QCOMPARE(sameName.size(), Many);
+    QVERIFY(std::is_sorted(sameName.begin(), sameName.end()));
+
+    const entry::FoundPerson& row = search.at(170);  // on the second page, a person of the many
+    const int i = int(row.personId - SearchFixture::many(0));
+    QCOMPARE(search.categoriesOf(row.personId), QList<int>{1 + i % 4});
+    QCOMPARE(search.addressesOf(row.personId).value(0).place, SearchFixture::placeOf(i));
+
+    // A new sort reads its rows from the first page again.
+    search.SortSearchResults(QStringLiteral("Регистрационный номер"));
+    QCOMPARE(search.rows().fetched(), entry::FoundRows::PageRows);
+    QList<int> numbers;
+    for (const entry::FoundPerson& sorted : search.persons())
+        numbers << sorted.regNumber.value_or(0);
+    QCOMPARE(numbers.size(), rows);
+    QVERIFY(std::is_sorted(numbers.begin(), numbers.end()));
+    QCOMPARE(search.count(), rows);
+}
+
+void TestPersonSearch::searchAfterSearchStartsOver()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    fixture.addMany(120);
+    entry::PersonSearch& search = fixture.database.data->search();
+    search.setManyRows(1);
+    QVERIFY(search.SearchPersons(byOkpo()));
+    QVERIFY(search.rows().canFetchMore());
+
+    SearchCriteria bySurname;
+    bySurname.surname = QStringLiteral("семёнов");
+    QVERIFY(search.SearchPersons(bySurname));
+    QCOMPARE(search.rows().fetched(), 1);
+    QVERIFY(!search.rows().canFetchMore());
+    QCOMPARE(search.count(), 1);
+    QCOMPARE(search.at(0).personId, Semenov);
+
+    bySurname.surname = QStringLiteral("Щёкин");
+    QVERIFY(!search.SearchPersons(bySurname));
+    QCOMPARE(search.rows().fetched(), 0);
+    QCOMPARE(search.count(), 0);
 }
 
 QTEST_MAIN(TestPersonSearch)

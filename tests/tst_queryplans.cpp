@@ -303,7 +303,7 @@ Path search(void (*fill)(entry::SearchCriteria&, const Person&))
         search.loadFromDatabase(key.person, person);
         entry::SearchCriteria criteria;
         fill(criteria, person);
-        QVERIFY(search.SearchPersons(criteria) > 0);
+        QVERIFY(search.SearchPersons(criteria));
         search.categoriesOf(key.person);
         search.addressesOf(key.person);
     };

@@ -71,7 +71,7 @@ private Q_SLOTS:
 
         entry::SearchCriteria criteria;
         criteria.surname = QStringLiteral("%");
-        QVERIFY(data.search().SearchPersons(criteria) > 0);
+        QVERIFY(data.search().SearchPersons(criteria));
         const entry::FoundPerson found = data.search().persons().first();
 
         // A card's work tables and its save, with identifiers allocated under the lock.

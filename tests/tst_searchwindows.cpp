@@ -5,6 +5,7 @@
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/FakeCards.h"
 #include "cardfixture/RegistryRows.h"
+#include "cardfixture/UserInput.h"
 
 #include "data/TdmData.h"
 #include "search/TfSearch.h"
@@ -60,7 +61,8 @@ struct Registry {
         rows.addressSources();
     }
 
-    void registerPerson(qint64 sequence, const QString& surname, int number)
+    void registerPerson(qint64 sequence, const QString& surname, int number,
+                        const QString& place = QStringLiteral("Новозыбков"))
     {
         const qint64 person = ownId(sequence);
         const qint64 record = ownId(sequence + 500);
@@ -68,7 +70,15 @@ struct Registry {
         rows.document(person, 1, registered, record);
         rows.registration(record, 12345678, number);
         rows.category(record, 2);
-        rows.residence(person, registered, QStringLiteral("Брянская обл."), QStringLiteral("Новозыбков"));
+        rows.residence(person, registered, QStringLiteral("Брянская обл."), place);
+    }
+    /// @p count persons of one name, registration numbers from 5000 and
+    /// places of their own, found by the OKPO alone as many are.
+    void registerMany(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            registerPerson(100 + i, QStringLiteral("Ёлкина-Щёголева"), 5000 + i, QStringLiteral("Посёлок №%1").arg(i));
+        database.data->search().setManyRows(50);
     }
     entry::ProgramState& state() const { return database.data->state(); }
 
@@ -120,6 +130,9 @@ private Q_SLOTS:
     void deletedPersonSearchesAgain();
     void linkedPersonsChainWalksBack();
     void directSearchOpensRegistration();
+    void manyFoundWalkedToTheEnd_data() { test::addBackendData(); }
+    void manyFoundWalkedToTheEnd();
+    void searchAfterSearchShowsItsOwnRows();
 };
 
 void TestSearchWindows::fieldRules_data()
@@ -384,6 +397,97 @@ void TestSearchWindows::directSearchOpensRegistration()
 
     QVERIFY(script.done());
     QVERIFY(registry.prompter.messages.isEmpty());
+}
+
+// The grid reads a page at a time: walking to its end shows every person
+// once, the status bar counts them all from the start, the details follow the
+// row clicked on a later page, and a deletion comes back to the same row.
+void TestSearchWindows::manyFoundWalkedToTheEnd()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    constexpr int Many = 230;
+    registry.registerMany(Many);
+    registry.open();
+    registry.type("meOrgCode", QStringLiteral("12345678"));
+    const auto numberAt = [](const TfSearchResults* results, int row) {
+        return results->grid()->model()->index(row, 1).data().toInt();
+    };
+
+    ModalScript script;
+    script
+        .then<TfSearchResults>([&](TfSearchResults* results) {
+            QTableView* grid = results->grid();
+            QCOMPARE(grid->model()->rowCount(), entry::FoundRows::PageRows);
+            QTRY_COMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: %1").arg(Many));
+            grid->setFocus();
+            // Ctrl+End goes to the last row read; the grid reads on as it gets there.
+            const QAbstractItemModel* model = grid->model();
+            for (int presses = 0; presses < 10 && (model->canFetchMore({}) || grid->currentIndex().row() != model->rowCount() - 1);
+                 ++presses) {
+                test::input::press(Qt::Key_End, Qt::ControlModifier);
+                QTest::qWait(1);
+            }
+            QCOMPARE(grid->model()->rowCount(), Many);
+            QCOMPARE(grid->currentIndex().row(), Many - 1);
+            for (int row = 0; row < Many; ++row)
+                QCOMPARE(numberAt(results, row), 5000 + row);
+            QCOMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: %1").arg(Many));
+
+            test::input::clickCell(grid, 150, 2);
+            QCOMPARE(grid->currentIndex().row(), 150);
+            const auto* addresses = results->findChild<QTableWidget*>(QStringLiteral("DBGrid3"));
+            QCOMPARE(addresses->item(0, 1)->text(), QStringLiteral("Посёлок №150"));
+            press(results, Qt::Key_Return);
+        })
+        .then<TfDocList>([&](TfDocList* list) {
+            QCOMPARE(registry.state().CurrentPerson.personId.value_or(0), ownId(250));
+            QCOMPARE(registry.state().CurrentPerson.registrationNumber.value_or(0), 5150);
+            list->findChild<QToolButton*>(QStringLiteral("tbDelete"))->click();
+        })
+        .then<TfSearchResults>([&](TfSearchResults* results) {
+            // Searched again: the same row number, now the next person's.
+            QCOMPARE(results->grid()->currentIndex().row(), 150);
+            QCOMPARE(numberAt(results, 150), 5151);
+            QCOMPARE(results->findChild<QTableWidget*>(QStringLiteral("DBGrid3"))->item(0, 1)->text(),
+                     QStringLiteral("Посёлок №151"));
+            QTRY_COMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: %1").arg(Many - 1));
+            press(results, Qt::Key_Escape);
+        });
+    registry.search->tbSearchClick();
+
+    QVERIFY(script.done());
+    QCOMPARE(registry.prompter.messages.size(), 2);  // the two questions of the deletion
+}
+
+void TestSearchWindows::searchAfterSearchShowsItsOwnRows()
+{
+    Registry registry;
+    registry.registerMany(120);
+    registry.registerPerson(1, QStringLiteral("Семёнова"), 4242);
+    registry.open();
+    registry.type("meOrgCode", QStringLiteral("12345678"));
+    ModalScript first;
+    first.then<TfSearchResults>([&](TfSearchResults* results) {
+        QCOMPARE(results->grid()->model()->rowCount(), entry::FoundRows::PageRows);
+        QTRY_COMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: 121"));
+        press(results, Qt::Key_Escape);
+    });
+    press(registry.search.get(), Qt::Key_Return);
+    QVERIFY(first.done());
+
+    registry.type("meSurname", QStringLiteral("семенова"));
+    ModalScript second;
+    second.then<TfSearchResults>([&](TfSearchResults* results) {
+        QCOMPARE(surnames(results), QStringList{QStringLiteral("Семёнова")});
+        QVERIFY(!results->grid()->model()->canFetchMore({}));
+        QCOMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: 1"));
+        QCOMPARE(results->findChild<QTableWidget*>(QStringLiteral("DBGrid3"))->item(0, 1)->text(),
+                 QStringLiteral("Новозыбков"));
+        press(results, Qt::Key_Escape);
+    });
+    press(registry.search.get(), Qt::Key_Return);
+    QVERIFY(second.done());
 }
 
 QTEST_MAIN(TestSearchWindows)

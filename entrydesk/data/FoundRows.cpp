@@ -4,21 +4,16 @@
 #include "SqlSession.h"
 
 #include "db/Database.h"
-#include "db/Dialect.h"
 
 #include <QSqlQuery>
 
 namespace tolma::entry {
 
-namespace {
-
-constexpr int PageRows = 100;
-
-const QString Columns = QStringLiteral(
+const QString FoundRows::Columns = QStringLiteral(
     "\"ИдЧ\", \"ИдУч\", \"О_Год\", \"О_Мес\", \"О_Ден\", \"Код ОКПО\", \"Регистрационный номер\", \"Фамилия\", "
     "\"Прежняя фамилия\", \"Имя\", \"Отчество\", \"Дата рождения\", \"Код организации\", \"Число_ошибок\"");
 
-const QString Sorted = QStringLiteral("\"#Pers sorted\"");
+namespace {
 
 std::optional<int> optionalInt(const QVariant& value)
 {
@@ -39,72 +34,59 @@ QList<FoundPerson> readRows(QSqlQuery rows)
 
 } // namespace
 
-const QString FoundRows::Table = QStringLiteral("\"#Pers\"");
-
-void FoundRows::create(const QString& name)
-{
-    const db::Dialect& dialect = m_session.db().dialect();
-    const auto type = [&](db::ColumnKind kind, int width = 0) { return dialect.columnType(kind, width, 0); };
-    using K = db::ColumnKind;
-    m_session.db().exec(QStringLiteral("CREATE TEMP TABLE %1 (\"Н\" INTEGER PRIMARY KEY, \"ИдЧ\" %2, \"ИдУч\" %2, \"О_Год\" %3, "
-                             "\"О_Мес\" %3, \"О_Ден\" %3, \"Код ОКПО\" %4, \"Регистрационный номер\" %4, \"Фамилия\" %5, "
-                             "\"Прежняя фамилия\" %5, \"Имя\" %5, \"Отчество\" %5, \"Дата рождения\" %6, "
-                             "\"Код организации\" %7, \"Число_ошибок\" %4)")
-                  .arg(name, type(K::Id64), type(K::SmallInt), type(K::Int), type(K::Text, 40), type(K::DateTime),
-                       type(K::Text, 2)));
-}
-
 void FoundRows::clear()
 {
-    m_session.db().exec(QStringLiteral("DROP TABLE IF EXISTS ") + Table);
-    m_count = 0;
-    m_page.clear();
+    m_page = {};
+    m_count = {};
+    m_rows.clear();
+    m_more = false;
+    m_total.reset();
 }
 
-int FoundRows::fill(const db::BoundSql& select, const QString& order)
+bool FoundRows::open(const db::BoundSql& page, const db::BoundSql& count)
 {
     clear();
-    create(Table);
-    m_count = m_session.db().exec(QStringLiteral("INSERT INTO %1 SELECT ROW_NUMBER() OVER (ORDER BY %2) - 1, %3 FROM (%4) found")
-                            .arg(Table, order, Columns, select.text),
-                        select.binds);
-    // The details of the selected person look its rows up.
-    m_session.db().exec(QStringLiteral("CREATE INDEX \"#Pers ИдЧ\" ON %1 (\"ИдЧ\")").arg(Table));
-    return m_count;
+    m_count = count;
+    reorder(page);
+    return !m_rows.isEmpty();
 }
 
-void FoundRows::reorder(const QString& order)
+void FoundRows::reorder(const db::BoundSql& page)
 {
-    m_session.db().exec(QStringLiteral("DROP TABLE IF EXISTS ") + Sorted);
-    create(Sorted);
-    m_session.db().exec(QStringLiteral("INSERT INTO %1 SELECT ROW_NUMBER() OVER (ORDER BY %2, \"Н\") - 1, %3 FROM %4")
-                  .arg(Sorted, order, Columns, Table));
-    m_session.db().exec(QStringLiteral("DROP TABLE ") + Table);
-    m_session.db().exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(Sorted, Table));
-    m_session.db().exec(QStringLiteral("CREATE INDEX \"#Pers ИдЧ\" ON %1 (\"ИдЧ\")").arg(Table));
-    m_page.clear();
+    m_page = page;
+    m_rows.clear();
+    m_more = !m_page.text.isEmpty();
+    fetchMore();
 }
 
-void FoundRows::readPage(int first)
+int FoundRows::fetchMore()
 {
-    m_pageFirst = first;
-    m_page = readRows(m_session.db().query(QStringLiteral("SELECT %1 FROM %2 WHERE \"Н\" >= :first AND \"Н\" < :end ORDER BY \"Н\"")
-                                     .arg(Columns, Table),
-                                 {{QStringLiteral("first"), first}, {QStringLiteral("end"), first + PageRows}}));
+    if (!m_more)
+        return 0;
+    // Each page is read anew by its place in the order: nothing stays open
+    // with the engine between pages.
+    db::Binds binds = m_page.binds;
+    binds.insert(QStringLiteral("found_first"), fetched());
+    const QList<FoundPerson> page = readRows(m_session.db().query(m_page.text, binds));
+    m_rows << page;
+    m_more = page.size() == PageRows;
+    if (!m_more)
+        m_total = fetched();
+    return int(page.size());
 }
 
-FoundPerson FoundRows::at(int row)
+int FoundRows::count()
 {
-    if (row < m_pageFirst || row >= m_pageFirst + m_page.size())
-        readPage(row - row % PageRows);
-    return m_page.value(row - m_pageFirst);
+    if (!m_total)
+        m_total = m_count.text.isEmpty() ? 0 : m_session.db().scalar(m_count.text, m_count.binds).toInt();
+    return *m_total;
 }
 
 QList<FoundPerson> FoundRows::all()
 {
-    if (m_count == 0)
-        return {};
-    return readRows(m_session.db().query(QStringLiteral("SELECT %1 FROM %2 ORDER BY \"Н\"").arg(Columns, Table)));
+    while (fetchMore() > 0) {
+    }
+    return m_rows;
 }
 
 } // namespace tolma::entry

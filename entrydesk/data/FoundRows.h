@@ -29,35 +29,45 @@ struct FoundPerson {
     std::optional<int> warningCount;  ///< only when searching for erroneous persons
 };
 
-/// The rows of the last search, kept by the engine in the temporary table
-/// "#Pers" numbered in the order shown. Only the page of rows being looked at
-/// comes into memory, so a search that finds most of the registry costs no
-/// more memory than one that finds a few persons.
+/// The rows of the last search in the order shown, read from the engine a
+/// page at a time as they are looked at, so that the first screen of a search
+/// that finds most of the registry costs no more than one that finds a few
+/// persons. The number of rows is counted apart, only when asked.
 class FoundRows {
 public:
-    static const QString Table;
+    static constexpr int PageRows = 100;
+    /// The columns of a row, as the search names them.
+    static const QString Columns;
 
     explicit FoundRows(SqlSession& session) : m_session(session) {}
 
-    /// Replaces the rows with those @p select yields: the columns of
-    /// FoundPerson under the names of "#Pers", numbered by @p order.
-    int fill(const db::BoundSql& select, const QString& order);
+    /// Starts over: @p page yields the Columns of at most PageRows rows from
+    /// the row numbered :found_first (from 0) in a complete order; @p count
+    /// counts every row. Reads the first page; false when nothing was found.
+    bool open(const db::BoundSql& page, const db::BoundSql& count);
+    /// The same rows in another order, read again from the first.
+    void reorder(const db::BoundSql& page);
     void clear();
-    int count() const { return m_count; }
-    /// The row shown at @p row (from 0).
-    FoundPerson at(int row);
+
+    /// The rows read so far.
+    int fetched() const { return int(m_rows.size()); }
+    bool canFetchMore() const { return m_more; }
+    /// Reads the next page; returns the number of rows it added.
+    int fetchMore();
+    /// A row already read (from 0).
+    const FoundPerson& at(int row) const { return m_rows.at(row); }
+    /// Every row found; counted by the engine while rows remain unread.
+    int count();
+    /// Every row found in the order shown, all read.
     QList<FoundPerson> all();
-    /// Numbers the rows anew by @p order; rows equal in it keep their order.
-    void reorder(const QString& order);
 
 private:
-    void create(const QString& name);
-    void readPage(int first);
-
     SqlSession& m_session;
-    int m_count = 0;
-    int m_pageFirst = 0;
-    QList<FoundPerson> m_page;
+    db::BoundSql m_page;
+    db::BoundSql m_count;
+    QList<FoundPerson> m_rows;
+    bool m_more = false;
+    std::optional<int> m_total;
 };
 
 } // namespace tolma::entry

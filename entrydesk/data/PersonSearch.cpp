@@ -75,43 +75,64 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     const QString addressesOfPerson = QStringLiteral(
         "FROM \"Место жительства\" М JOIN \"Источник адресной информации\" А "
         "ON М.\"Тип обследования\" = А.\"Тип обследования\" AND М.\"Подтип обследования\" = А.\"Подтип обследования\" ");
+    // The registration's joins as the engine likes them, or with the persons
+    // read first (in the order of an index on them, when it is asked for).
+    const QString joins = QStringLiteral(
+        "JOIN \"Обследование\" О ON Ч.\"Идентификатор\" = О.\"Идентификатор человека\" "
+        "JOIN \"Учёт\" У ON О.\"Идентификатор учёта\" = У.\"Идентификатор\" ");
+    const QString personsFirst = QStringLiteral("CROSS JOIN \"Обследование\" О CROSS JOIN \"Учёт\" У ");
+    const QString personsFirstOn = QStringLiteral(
+        "Ч.\"Идентификатор\" = О.\"Идентификатор человека\" AND О.\"Идентификатор учёта\" = У.\"Идентификатор\" AND ");
+    const QString shown = QStringLiteral(
+        "Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", "
+        "О.\"Дата обследования Год\" AS \"О_Год\", О.\"Дата обследования Месяц\" AS \"О_Мес\", "
+        "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", Ч.\"Фамилия\", "
+        "Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
+        "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")) "
+        "AS \"Код организации\", %1 AS \"Число_ошибок\" ")
+                              .arg(warnings);
+    const QString organisation = QStringLiteral(
+        "LEFT JOIN \"Подчинённые организации\" Орг "
+        "ON Орг.\"Идентификатор РЦ\" = Ч.\"Идентификатор\" / 10000000000000000 "
+        "AND Орг.\"Идентификатор организации\" = (Ч.\"Идентификатор\" / 100000000000) % 1000 ");
+    // The other columns follow from these: counting needs no more.
+    const QString key = QStringLiteral(
+        "Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", О.\"Дата обследования Год\" AS \"О_Год\", "
+        "О.\"Дата обследования Месяц\" AS \"О_Мес\", О.\"Дата обследования День\" AS \"О_Ден\" ");
+    const auto found = [&](const QString& columns, const QString& join, const QString& on, const QString& extra) {
+        return QStringLiteral(
+                   "SELECT DISTINCT %1FROM \"Человек\" Ч %2"
+                   "WHERE %3EXISTS (SELECT 1 FROM \"Категоризация\" К WHERE К.\"Идентификатор учёта\" = У.\"Идентификатор\"%4) "
+                   "AND EXISTS (SELECT 1 %5WHERE М.\"Идентификатор человека\" = Ч.\"Идентификатор\"%6)%7%8")
+            .arg(columns, join, on, categories.andClauses(), addressesOfPerson, addresses.andClauses(), where.andClauses(),
+                 extra);
+    };
     SearchStatements statements;
-    statements.found.text =
-        QStringLiteral(
-            "SELECT DISTINCT Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", "
-            "О.\"Дата обследования Год\" AS \"О_Год\", О.\"Дата обследования Месяц\" AS \"О_Мес\", "
-            "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", Ч.\"Фамилия\", "
-            "Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
-            "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")) "
-            "AS \"Код организации\", %1 AS \"Число_ошибок\" "
-            "FROM \"Человек\" Ч "
-            "JOIN \"Обследование\" О ON Ч.\"Идентификатор\" = О.\"Идентификатор человека\" "
-            "JOIN \"Учёт\" У ON О.\"Идентификатор учёта\" = У.\"Идентификатор\" "
-            "LEFT JOIN \"Подчинённые организации\" Орг "
-            "ON Орг.\"Идентификатор РЦ\" = Ч.\"Идентификатор\" / 10000000000000000 "
-            "AND Орг.\"Идентификатор организации\" = (Ч.\"Идентификатор\" / 100000000000) % 1000 "
-            "WHERE EXISTS (SELECT 1 FROM \"Категоризация\" К WHERE К.\"Идентификатор учёта\" = У.\"Идентификатор\"%2) "
-            "AND EXISTS (SELECT 1 %3WHERE М.\"Идентификатор человека\" = Ч.\"Идентификатор\"%4)%5")
-            .arg(warnings, categories.andClauses(), addressesOfPerson, addresses.andClauses(), where.andClauses());
+    statements.found.text = found(shown, joins + organisation, {}, {});
     statements.found.binds = where.binds();
     statements.found.binds.insert(categories.binds());
     statements.found.binds.insert(addresses.binds());
+    statements.inNameOrder.text =
+        found(shown, personsFirst + organisation, personsFirstOn, QStringLiteral(" ORDER BY ") + ByName);
+    statements.inNameOrder.binds = statements.found.binds;
+    statements.keys.text = found(key, joins, {}, {});
+    statements.keys.binds = statements.found.binds;
+    statements.foundOfPerson.text =
+        found(shown, joins + organisation, {}, QStringLiteral(" AND Ч.\"Идентификатор\" = :person"));
+    statements.foundOfPerson.binds = statements.found.binds;
 
     statements.categories.text =
         QStringLiteral("SELECT DISTINCT К.\"Идентификатор категории\" FROM %1 P "
                        "JOIN \"Категоризация\" К ON К.\"Идентификатор учёта\" = P.\"ИдУч\" "
-                       "WHERE P.\"ИдЧ\" = :person%2 ORDER BY К.\"Идентификатор категории\"")
-            .arg(FoundRows::Table, categories.andClauses());
-    statements.categories.binds = categories.binds();
+                       "WHERE 1 = 1%2 ORDER BY К.\"Идентификатор категории\"")
+            .arg(QLatin1Char('(') + statements.foundOfPerson.text + QLatin1Char(')'), categories.andClauses());
+    statements.categories.binds = statements.foundOfPerson.binds;
     statements.addresses.text =
         QStringLiteral("SELECT DISTINCT М.\"Субъект РФ или СССР\", М.\"Населённый пункт\", "
                        "CASE WHEN А.\"Подтип обследования\" = 1 THEN М.\"Дата обследования Год\" ELSE 1986 END AS \"М_Год\", "
                        "А.\"Описание\", А.\"Тип обследования\" * 100 + А.\"Подтип обследования\" AS \"ТипПодтип\" "
-                       "FROM %1 P JOIN \"Место жительства\" М ON М.\"Идентификатор человека\" = P.\"ИдЧ\" "
-                       "JOIN \"Источник адресной информации\" А ON М.\"Тип обследования\" = А.\"Тип обследования\" "
-                       "AND М.\"Подтип обследования\" = А.\"Подтип обследования\" "
-                       "WHERE P.\"ИдЧ\" = :person%2 ORDER BY \"М_Год\", \"ТипПодтип\"")
-            .arg(FoundRows::Table, addresses.andClauses());
+                       "%1WHERE М.\"Идентификатор человека\" = :person%2 ORDER BY \"М_Год\", \"ТипПодтип\"")
+            .arg(addressesOfPerson, addresses.andClauses());
     statements.addresses.binds = addresses.binds();
     return statements;
 }
@@ -121,11 +142,55 @@ PersonSearch::PersonSearch(SqlSession& session, RegistryReaders& readers)
 {
 }
 
-int PersonSearch::SearchPersons(const SearchCriteria& criteria)
+bool PersonSearch::SearchPersons(const SearchCriteria& criteria)
 {
     m_sort.clear();
+    m_sorts.clear();
     m_statements = searchStatements(m_session.db().dialect(), criteria);
-    return m_rows.fill(m_statements.found, ByName);
+    const db::BoundSql count{QStringLiteral("SELECT COUNT(*) FROM (%1) found").arg(m_statements.keys.text),
+                             m_statements.keys.binds};
+    if (!manyFound(criteria))
+        return m_rows.open(sortedPage(), count);
+    return m_rows.open({m_statements.inNameOrder.text + pageLimit(), m_statements.inNameOrder.binds}, count);
+}
+
+bool PersonSearch::manyFound(const SearchCriteria& criteria)
+{
+    // Only a search that no index of the persons or registrations narrows
+    // can find a large part of the registry; a first look tells.
+    for (const QString* pattern : {&criteria.surname, &criteria.birthYear, &criteria.birthMonth, &criteria.birthDay,
+                                   &criteria.snils, &criteria.regNumber})
+        if (pattern->trimmed() != QLatin1String("%"))
+            return false;
+    return m_session.db()
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) found LIMIT %2) first_rows")
+                           .arg(m_statements.keys.text)
+                           .arg(m_manyRows),
+                       m_statements.keys.binds)
+               .toInt()
+        >= m_manyRows;
+}
+
+QString PersonSearch::pageLimit()
+{
+    return QStringLiteral(" LIMIT %1 OFFSET :found_first").arg(FoundRows::PageRows);
+}
+
+db::BoundSql PersonSearch::sortedPage() const
+{
+    return {QStringLiteral("SELECT %1 FROM (%2) found ORDER BY %3").arg(FoundRows::Columns, m_statements.found.text, order())
+                + pageLimit(),
+            m_statements.found.binds};
+}
+
+QString PersonSearch::order() const
+{
+    // A column sort keeps the rows it finds equal in the order they had, so
+    // each earlier sort follows as the next key, down to the default one.
+    QStringList keys;
+    for (const auto& sort : m_sorts)
+        keys << sort.second;
+    return (keys << ByName).join(QStringLiteral(", "));
 }
 
 void PersonSearch::SortSearchResults(const QString& column)
@@ -136,8 +201,10 @@ void PersonSearch::SortSearchResults(const QString& column)
     if (!order)
         return;
     m_sort = descending ? ascending + QStringLiteral(" DESC") : ascending;
-    if (m_rows.count() > 0)
-        m_rows.reorder(*order);
+    // An earlier sort by the same column decides nothing any more.
+    m_sorts.removeIf([&](const auto& sort) { return sort.first == column; });
+    m_sorts.prepend({column, *order});
+    m_rows.reorder(sortedPage());
 }
 
 QSqlQuery PersonSearch::detailsOf(const db::BoundSql& statement, qint64 person)
@@ -149,7 +216,7 @@ QSqlQuery PersonSearch::detailsOf(const db::BoundSql& statement, qint64 person)
 
 QList<int> PersonSearch::categoriesOf(qint64 person)
 {
-    if (m_rows.count() == 0)
+    if (m_rows.fetched() == 0)
         return {};
     QSqlQuery rows = detailsOf(m_statements.categories, person);
     QList<int> categories;
@@ -160,7 +227,7 @@ QList<int> PersonSearch::categoriesOf(qint64 person)
 
 QList<FoundAddress> PersonSearch::addressesOf(qint64 person)
 {
-    if (m_rows.count() == 0)
+    if (m_rows.fetched() == 0)
         return {};
     QSqlQuery rows = detailsOf(m_statements.addresses, person);
     QList<FoundAddress> addresses;

@@ -52,6 +52,12 @@ struct FoundAddress {
 /// addresses of one found person (:person).
 struct SearchStatements {
     db::BoundSql found;
+    /// The found rows in the default order, read through the persons in the
+    /// order of the index on their surnames: the first rows come without
+    /// reading the others when most of the registry is found.
+    db::BoundSql inNameOrder;
+    db::BoundSql keys;  ///< the found rows by what tells them apart only, to count them
+    db::BoundSql foundOfPerson;  ///< the found rows of one person (:person)
     db::BoundSql categories;
     db::BoundSql addresses;
 };
@@ -59,20 +65,27 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
 
 /// The person search: every registration of every person matching the
 /// criteria and having an address that matches the oblast and place
-/// patterns. The rows stay with the engine; the categories and addresses of
-/// a person are read when the person is selected.
+/// patterns. The rows are read a page at a time in the order shown; the
+/// categories and addresses of a person are read when the person is
+/// selected, and the number of rows is counted apart.
 class PersonSearch {
 public:
     PersonSearch(SqlSession& session, RegistryReaders& readers);
 
-    /// Runs the search; returns the number of rows found (0 when nothing
-    /// matched). The rows stay until the next search.
-    int SearchPersons(const SearchCriteria& criteria);
-    int count() const { return m_rows.count(); }
-    /// The row shown at @p row (from 0); only the rows on screen are read.
-    FoundPerson at(int row) { return m_rows.at(row); }
-    /// Every found row in the order shown.
+    /// Runs the search and reads the first page of rows; false when nothing
+    /// matched. The rows stay until the next search.
+    bool SearchPersons(const SearchCriteria& criteria);
+    /// The rows found, read so far and further.
+    FoundRows& rows() { return m_rows; }
+    /// The number of rows found, all of them.
+    int count() { return m_rows.count(); }
+    /// A row already read (from 0).
+    const FoundPerson& at(int row) const { return m_rows.at(row); }
+    /// Every found row in the order shown, all read.
     QList<FoundPerson> persons() { return m_rows.all(); }
+    /// From how many rows a search is read through the persons in name
+    /// order rather than all found and sorted.
+    void setManyRows(int rows) { m_manyRows = rows; }
 
     /// Sorts the rows by a column of the results ("Фамилия", "Дата рождения",
     /// …): ascending, or descending when it was sorted ascending by it already.
@@ -96,12 +109,20 @@ public:
 
 private:
     QSqlQuery detailsOf(const db::BoundSql& statement, qint64 person);
+    QString order() const;
+    bool manyFound(const SearchCriteria& criteria);
+    static QString pageLimit();
+    /// A page of the found rows sorted in order().
+    db::BoundSql sortedPage() const;
 
     SqlSession& m_session;
     RegistryReaders& m_readers;
     FoundRows m_rows;
     SearchStatements m_statements;
     QString m_sort;
+    /// The column sorts asked for, the latest first: (column, order).
+    QList<std::pair<QString, QString>> m_sorts;
+    int m_manyRows = 5000;
 };
 
 } // namespace tolma::entry

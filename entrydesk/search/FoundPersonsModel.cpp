@@ -35,12 +35,35 @@ int FoundPersonsModel::width(Column column) { return Columns.at(column).width; }
 void FoundPersonsModel::reload()
 {
     beginResetModel();
+    m_rows = m_search.rows().fetched();
     endResetModel();
 }
 
-int FoundPersonsModel::rowCount(const QModelIndex& parent) const
+void FoundPersonsModel::fetchTo(int row)
 {
-    return parent.isValid() ? 0 : m_search.count();
+    while (row >= m_rows && canFetchMore({}))
+        fetchMore({});
+}
+
+int FoundPersonsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+
+bool FoundPersonsModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && (m_rows < m_search.rows().fetched() || m_search.rows().canFetchMore());
+}
+
+void FoundPersonsModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    FoundRows& rows = m_search.rows();
+    if (m_rows == rows.fetched())
+        rows.fetchMore();
+    if (m_rows == rows.fetched())
+        return;
+    beginInsertRows({}, m_rows, rows.fetched() - 1);
+    m_rows = rows.fetched();
+    endInsertRows();
 }
 
 int FoundPersonsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -49,7 +72,7 @@ QVariant FoundPersonsModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    const FoundPerson person = m_search.at(index.row());
+    const FoundPerson& person = m_search.at(index.row());
     switch (index.column()) {
     case Okpo:
         return number(person.okpo);

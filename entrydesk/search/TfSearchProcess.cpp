@@ -29,7 +29,7 @@ void TfSearchProcess::search(const SearchCriteria& criteria)
     show();
     // The query holds the only thread; let the window paint before it starts.
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    int found = 0;
+    bool found = false;
     try {
         found = m_data.search().SearchPersons(criteria);
     } catch (const Error& error) {
@@ -37,7 +37,7 @@ void TfSearchProcess::search(const SearchCriteria& criteria)
         close();
         return;
     }
-    if (found < 1) {
+    if (!found) {
         m_data.state().PersonDeletedFlag = false;
         ui::prompter().inform(this, ui::Prompter::Icon::Information,
                               QStringLiteral("Лиц, удовлетворяющих критериям поиска, не найдено!"));

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolma::entry {
@@ -47,9 +48,16 @@ TfSearchResults::TfSearchResults(TdmData& data, DocumentListOpener& documentList
     setWindowTitle(m_data.state().prefixed(QStringLiteral("Результаты поиска")));
     buildWindow();
     m_dbgDistinctPerson->setColumnHidden(FoundPersonsModel::Errors, !onlyErroneous);
-    const int rows = m_model->rowCount();
-    m_persons->setText(QStringLiteral("Лиц: %1").arg(rows));
-    selectRow(std::clamp(m_data.state().SearchResultsRecNo, 1, std::max(rows, 1)) - 1);
+    const int recordNumber = std::max(m_data.state().SearchResultsRecNo, 1);
+    m_model->fetchTo(recordNumber - 1);
+    selectRow(std::min(recordNumber, std::max(m_model->rowCount(), 1)) - 1);
+    if (!m_data.search().rows().canFetchMore())
+        showCount();
+}
+
+void TfSearchResults::showCount()
+{
+    m_persons->setText(QStringLiteral("Лиц: %1").arg(m_data.search().count()));
 }
 
 void TfSearchResults::buildWindow()
@@ -135,7 +143,7 @@ void TfSearchResults::refreshDetails()
 {
     const int row = currentRow();
     PersonSearch& search = m_data.search();
-    const qint64 person = row >= 0 && row < search.count() ? search.at(row).personId : 0;
+    const qint64 person = row >= 0 && row < m_model->rowCount() ? search.at(row).personId : 0;
 
     const QList<int> categories = search.categoriesOf(person);
     m_categories->setRowCount(int(categories.size()));
@@ -157,6 +165,10 @@ void TfSearchResults::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     refreshDetails();
     followMinimumHeight();
+    // Counting many rows takes as long as reading them all: the first screen
+    // is shown before.
+    if (m_persons->text().isEmpty())
+        QTimer::singleShot(0, this, &TfSearchResults::showCount);
 }
 
 void TfSearchResults::resizeEvent(QResizeEvent* event)

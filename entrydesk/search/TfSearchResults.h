@@ -39,6 +39,8 @@ private:
     void selectRow(int row);
     void sortBy(int column);
     void refreshDetails();
+    /// The number of rows found, in the status bar.
+    void showCount();
     void followMinimumHeight();
     /// One pass of opening: the document list of the chosen, linked or
     /// previous person. False when the chain of jumps has ended.
