@@ -262,9 +262,37 @@ private slots:
         }
         QVERIFY(!db->inTransaction());
         QCOMPARE(personContent(*db), before);
+        // The embedded engine moves with the foreign keys off; they are on again.
+        if (backend == QLatin1String("sqlite"))
+            QCOMPARE(single(*db, QStringLiteral("PRAGMA foreign_keys")), 1);
         // The connection goes on working: the person moves to another organisation.
         QCOMPARE(movePersons(*db, 2, QList<qint64>{id(0, 1)}, progress).persons, 1);
         QCOMPARE(personBySurname(*db, QStringLiteral("Ёлкин")), id(2, 0));
+    }
+
+    // A record shared with a person who stays (older data) is renumbered
+    // with the moved person's documents and both still point at it: the
+    // move carries what the cascades would carry.
+    void sharedRecordFollowsEverywhere_data() { test::addBackendData(); }
+    void sharedRecordFollowsEverywhere()
+    {
+        QFETCH(QString, backend);
+        auto db = segmentRegistry(backend);
+        Rows rows(*db);
+        rows.person(id(0, 1), QStringLiteral("Ёлкин"));
+        rows.registration(id(0, 1), id(0, 1), 12345678, 1);
+        rows.person(id(0, 2), QStringLiteral("Щёткина"));
+        db->exec(QStringLiteral("INSERT INTO \"Обследование\" (\"Идентификатор человека\", \"Дата обследования Год\", "
+                                "\"Дата обследования Месяц\", \"Дата обследования День\", \"Тип обследования\", "
+                                "\"Идентификатор учёта\") VALUES (:p, 2002, 1, 9, 1, :r)"),
+                 {{QStringLiteral("p"), id(0, 2)}, {QStringLiteral("r"), id(0, 1)}});
+
+        NoProgress progress;
+        movePersons(*db, 2, QList<qint64>{id(0, 1)}, progress);
+        const qint64 record = recordOf(*db, id(2, 0), 1, QStringLiteral("Идентификатор учёта"));
+        QCOMPARE(record, id(2, 0));
+        QCOMPARE(recordOf(*db, id(0, 2), 1, QStringLiteral("Идентификатор учёта")), record);
+        QCOMPARE(test::shift::brokenLinks(*db), QStringList());
     }
 
     void organisationTable_data() { test::addBackendData(); }

@@ -1,5 +1,6 @@
 #include "PersonMove.h"
 
+#include "Renumbering.h"
 #include "Segment.h"
 
 #include "core/Error.h"
@@ -10,20 +11,52 @@
 
 namespace tolma::recordshift {
 
+/// A document table the move numbers itself, its map, the column of
+/// "Обследование" that names its rows (none for "Заболевание") and the
+/// form whose editing decides where its rows belong (0: any form).
+struct NumberedTable {
+    QString table;
+    QString map;
+    QString examColumn;
+    int form = 0;
+};
+
 namespace {
 
 const QString PersonMap = QStringLiteral("shift_person_map");
-const QString DocumentMap = QStringLiteral("shift_document_map");
 const QString Listed = QStringLiteral("shift_listed");
 
 // Types of "Обследование" whose diseases follow the oncology and death-cause forms.
 constexpr int OncologyType = 4;
 constexpr int DeathCauseType = 5;
 
+const QString Diseases = QStringLiteral("Заболевание");
+
+const QList<NumberedTable>& numberedTables()
+{
+    static const QList<NumberedTable> tables{
+        {Diseases, QStringLiteral("shift_disease_map"), {}},
+        {QStringLiteral("Учёт"), QStringLiteral("shift_account_map"), QStringLiteral("Идентификатор учёта")},
+        {QStringLiteral("Медицинское обследование"), QStringLiteral("shift_medical_map"), QStringLiteral("Идентификатор МО")},
+        {QStringLiteral("Онкологическое обследование"), QStringLiteral("shift_oncology_map"), QStringLiteral("Идентификатор ОО"),
+         OncologyType},
+        {QStringLiteral("Исследование причин смерти"), QStringLiteral("shift_death_map"), QStringLiteral("Идентификатор ПС"),
+         DeathCauseType},
+    };
+    return tables;
+}
+
 void recreateTemporary(db::Database& db, const QString& table, const QString& columns)
 {
     db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
     db.exec(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns));
+}
+
+/// A map old_id → new_id; on the embedded engine its key is the row number itself.
+void recreateMap(db::Database& db, const QString& map, const QString& extraColumns = {})
+{
+    const QString id = db.dialect().columnType(db::ColumnKind::Id64, 0, 0);
+    recreateTemporary(db, map, QStringLiteral("old_id %1 PRIMARY KEY, new_id %1 NOT NULL%2").arg(id, extraColumns));
 }
 
 db::Binds rangeBinds(const IdRange& range, qint64 base)
@@ -50,24 +83,42 @@ void checkRoom(const QString& table, int organisation, qint64 last, const IdRang
                         .arg(organisation));
 }
 
-/// Renumbers the listed rows of a table by the map's pairs; cascades carry the change.
-void applyMap(db::Database& db, const QString& table, const QString& column, const QString& map)
+const QString MovingPersons = QStringLiteral("SELECT old_id FROM shift_person_map");
+
+/// The columns that name a person by value, with no cascade to carry a change.
+QList<MappedColumn> personLinks()
 {
-    const QString quotedTable = db::quoted(table);
-    const QString quotedColumn = db::quoted(column);
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = (SELECT m.new_id FROM %3 m WHERE m.old_id = %1.%2) "
-                           "WHERE %2 IN (SELECT old_id FROM %3)")
-                .arg(quotedTable, quotedColumn, map));
+    return {{QStringLiteral("Человек"), QStringLiteral("Идентификатор ребёнка"), PersonMap},
+            {QStringLiteral("Предупреждение"), QStringLiteral("Идентификатор человека"), PersonMap},
+            {QStringLiteral("Идентификационная связь"), QStringLiteral("Идентификатор человека 1"), PersonMap},
+            {QStringLiteral("Идентификационная связь"), QStringLiteral("Идентификатор человека 2"), PersonMap}};
 }
 
-const QString MovedPersons = QStringLiteral("SELECT new_id FROM shift_person_map");
+/// A move of its own on the embedded engine runs with the foreign keys off
+/// (they switch only outside a transaction) and carries the cascades itself;
+/// they are on again afterwards, also after a failure.
+class CascadesByHand {
+public:
+    explicit CascadesByHand(db::Database& db)
+        : m_db(db)
+        , m_active(db.engine() == db::Engine::Sqlite && !db.inTransaction()
+                   && db.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 1)
+    {
+        if (m_active)
+            m_db.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    }
+    ~CascadesByHand()
+    {
+        if (m_active)
+            m_db.tryExec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    }
+    CascadesByHand(const CascadesByHand&) = delete;
+    CascadesByHand& operator=(const CascadesByHand&) = delete;
 
-QString referencedBy(const QString& column)
-{
-    return QStringLiteral("\"Идентификатор\" IN (SELECT e.%1 FROM \"Обследование\" e "
-                          "WHERE e.\"Идентификатор человека\" IN (%2))")
-        .arg(db::quoted(column), MovedPersons);
-}
+private:
+    db::Database& m_db;
+    bool m_active;
+};
 
 } // namespace
 
@@ -76,6 +127,9 @@ PersonMove::PersonMove(db::Database& db, int target) : m_db(db), m_centre(ownCen
     if (!schema::validOrganisation(target))
         throw Error(QStringLiteral("Неверный номер организации: %1.").arg(target));
     documentRules(db, m_centre, target);
+    // Without the foreign keys nothing cascades: the move carries every
+    // change itself, each table rewritten once instead of row by row.
+    m_cascadesByHand = db.engine() == db::Engine::Sqlite && db.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt() == 0;
 }
 
 MoveSummary PersonMove::run(const db::BoundSql& selection, Progress& progress)
@@ -84,8 +138,9 @@ MoveSummary PersonMove::run(const db::BoundSql& selection, Progress& progress)
                                  QStringLiteral("Онкологическое обследование"),
                                  QStringLiteral("Исследование причин смерти"), QStringLiteral("Заболевание")})
         m_db.lockForAllocation(table);
-    recreateTemporary(m_db, PersonMap, QStringLiteral("old_id BIGINT PRIMARY KEY, new_id BIGINT NOT NULL, listed SMALLINT NOT NULL"));
-    recreateTemporary(m_db, DocumentMap, QStringLiteral("old_id BIGINT PRIMARY KEY, new_id BIGINT NOT NULL"));
+    recreateMap(m_db, PersonMap, QStringLiteral(", listed SMALLINT NOT NULL"));
+    for (const NumberedTable& table : numberedTables())
+        recreateMap(m_db, table.map);
 
     MoveSummary summary;
     progress.begin(QStringLiteral("Лица"), MoveSteps);
@@ -95,13 +150,16 @@ MoveSummary PersonMove::run(const db::BoundSql& selection, Progress& progress)
         QSqlQuery moved = m_db.query(QStringLiteral("SELECT new_id FROM %1 WHERE listed = 1 ORDER BY new_id").arg(PersonMap));
         while (moved.next())
             summary.movedPersons << moved.value(0).toLongLong();
-        renumberPersons();
         if (!progress.update(1))
             throw Cancelled();
-        summary.documents = renumberDocumentTables();
+        summary.documents = numberDocuments();
+        if (!progress.update(MoveSteps - 1))
+            throw Cancelled();
+        rewriteColumns(m_db, mappedColumns());
     }
     m_db.exec(QStringLiteral("DROP TABLE ") + PersonMap);
-    m_db.exec(QStringLiteral("DROP TABLE ") + DocumentMap);
+    for (const NumberedTable& table : numberedTables())
+        m_db.exec(QStringLiteral("DROP TABLE ") + table.map);
     if (!progress.update(MoveSteps))
         throw Cancelled();
     return summary;
@@ -134,58 +192,63 @@ qint64 PersonMove::numberPersons(const db::BoundSql& selection)
     return persons;
 }
 
-void PersonMove::renumberPersons()
-{
-    applyMap(m_db, QStringLiteral("Человек"), QStringLiteral("Идентификатор"), PersonMap);
-    applyMap(m_db, QStringLiteral("Человек"), QStringLiteral("Идентификатор ребёнка"), PersonMap);
-    // No cascade reaches these: warnings and identity links name the person by value.
-    applyMap(m_db, QStringLiteral("Предупреждение"), QStringLiteral("Идентификатор человека"), PersonMap);
-    applyMap(m_db, QStringLiteral("Идентификационная связь"), QStringLiteral("Идентификатор человека 1"), PersonMap);
-    applyMap(m_db, QStringLiteral("Идентификационная связь"), QStringLiteral("Идентификатор человека 2"), PersonMap);
-}
-
-qint64 PersonMove::renumberDocuments(const QString& table, const QString& rows, int organisation)
+qint64 PersonMove::numberRows(const NumberedTable& table, const QString& rows, int organisation)
 {
     const IdRange range = IdRange::of(m_centre, organisation);
-    const qint64 last = lastInRange(m_db, table, range);
-    m_db.exec(QStringLiteral("DELETE FROM ") + DocumentMap);
+    const QString key = table.table + QLatin1Char('/') + QString::number(organisation);
+    // Several groups of one table may share a range: each goes on after the one before.
+    const qint64 last = m_allocated.contains(key) ? m_allocated.value(key) : lastInRange(m_db, table.table, range);
     const qint64 count = m_db.exec(
         QStringLiteral("INSERT INTO %1 (old_id, new_id) SELECT \"Идентификатор\", "
                        "CAST(:move_base AS BIGINT) + ROW_NUMBER() OVER (ORDER BY \"Идентификатор\") FROM %2 "
                        "WHERE %3 AND NOT (\"Идентификатор\" >= :move_first AND \"Идентификатор\" < :move_end)")
-            .arg(DocumentMap, db::quoted(table), rows),
+            .arg(table.map, db::quoted(table.table), rows),
         rangeBinds(range, last));
-    if (count == 0)
-        return 0;
-    checkRoom(table, organisation, last + count, range);
-    applyMap(m_db, table, QStringLiteral("Идентификатор"), DocumentMap);
+    checkRoom(table.table, organisation, last + count, range);
+    m_allocated.insert(key, last + count);
     return count;
 }
 
-qint64 PersonMove::renumberDocumentTables()
+qint64 PersonMove::numberDocuments()
 {
     const DocumentRules rules = documentRules(m_db, m_centre, m_target);
     const int oncologyHome = rules.keepsOncology ? m_target : SegmentOrganisation;
     const int deathHome = rules.keepsDeathCause ? m_target : SegmentOrganisation;
-    const QString diseases = QStringLiteral("\"Идентификатор человека\" IN (%1)").arg(MovedPersons);
-    const auto ofType = [&](int type) { return diseases + QStringLiteral(" AND \"Тип обследования\" = %1").arg(type); };
+    const auto home = [&](int form) {
+        if (form == OncologyType)
+            return oncologyHome;
+        return form == DeathCauseType ? deathHome : m_target;
+    };
+    const auto diseasesOf = [](const QString& types) {
+        return QStringLiteral("\"Идентификатор человека\" IN (%1) AND \"Тип обследования\" %2").arg(MovingPersons, types);
+    };
 
-    qint64 documents = 0;
-    documents += renumberDocuments(QStringLiteral("Заболевание"),
-                                   diseases + QStringLiteral(" AND \"Тип обследования\" NOT IN (%1, %2)")
-                                                  .arg(OncologyType)
-                                                  .arg(DeathCauseType),
-                                   m_target);
-    documents += renumberDocuments(QStringLiteral("Заболевание"), ofType(OncologyType), oncologyHome);
-    documents += renumberDocuments(QStringLiteral("Заболевание"), ofType(DeathCauseType), deathHome);
-    documents += renumberDocuments(QStringLiteral("Учёт"), referencedBy(QStringLiteral("Идентификатор учёта")), m_target);
-    documents += renumberDocuments(QStringLiteral("Медицинское обследование"),
-                                   referencedBy(QStringLiteral("Идентификатор МО")), m_target);
-    documents += renumberDocuments(QStringLiteral("Онкологическое обследование"),
-                                   referencedBy(QStringLiteral("Идентификатор ОО")), oncologyHome);
-    documents += renumberDocuments(QStringLiteral("Исследование причин смерти"),
-                                   referencedBy(QStringLiteral("Идентификатор ПС")), deathHome);
+    // Diseases first of the forms every organisation keeps, then of the two forms that may stay behind.
+    const QList<NumberedTable>& tables = numberedTables();
+    qint64 documents = numberRows(tables.first(), diseasesOf(QStringLiteral("NOT IN (%1, %2)").arg(OncologyType).arg(DeathCauseType)),
+                                  m_target);
+    for (const int form : {OncologyType, DeathCauseType})
+        documents += numberRows(tables.first(), diseasesOf(QStringLiteral("= %1").arg(form)), home(form));
+    for (const NumberedTable& table : tables.mid(1)) {
+        const QString referenced = QStringLiteral("\"Идентификатор\" IN (SELECT e.%1 FROM \"Обследование\" e "
+                                                  "WHERE e.\"Идентификатор человека\" IN (%2))")
+                                       .arg(db::quoted(table.examColumn), MovingPersons);
+        documents += numberRows(table, referenced, home(table.form));
+    }
     return documents;
+}
+
+QList<MappedColumn> PersonMove::mappedColumns() const
+{
+    QList<MappedColumn> keys{{QStringLiteral("Человек"), QStringLiteral("Идентификатор"), PersonMap}};
+    for (const NumberedTable& table : numberedTables())
+        keys.append({table.table, QStringLiteral("Идентификатор"), table.map});
+    QList<MappedColumn> columns = keys + personLinks();
+    if (m_cascadesByHand) {
+        for (const MappedColumn& key : keys)
+            columns += cascadedFrom(key);
+    }
+    return columns;
 }
 
 db::BoundSql listedPersons(db::Database& db, const QList<qint64>& persons)
@@ -213,6 +276,7 @@ db::BoundSql personsOf(int centre, int organisation)
 
 MoveSummary movePersons(db::Database& db, int target, const db::BoundSql& selection, Progress& progress)
 {
+    const CascadesByHand byHand(db);
     db::Transaction transaction(db);
     const MoveSummary summary = PersonMove(db, target).run(selection, progress);
     transaction.commit();
@@ -221,6 +285,7 @@ MoveSummary movePersons(db::Database& db, int target, const db::BoundSql& select
 
 MoveSummary movePersons(db::Database& db, int target, const QList<qint64>& persons, Progress& progress)
 {
+    const CascadesByHand byHand(db);
     db::Transaction transaction(db);
     PersonMove move(db, target);
     const MoveSummary summary = move.run(listedPersons(db, persons), progress);

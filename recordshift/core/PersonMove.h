@@ -3,6 +3,9 @@
 #include "core/Progress.h"
 #include "db/BoundSql.h"
 
+#include "Renumbering.h"
+
+#include <QHash>
 #include <QList>
 #include <QtGlobal>
 
@@ -12,6 +15,8 @@ class Database;
 
 namespace tolma::recordshift {
 
+struct NumberedTable;
+
 /// How many rows of each kind received new identifiers.
 struct MoveSummary {
     qint64 persons = 0;    ///< the selected persons that moved
@@ -20,7 +25,8 @@ struct MoveSummary {
     QList<qint64> movedPersons;  ///< the selected persons' new identifiers
 };
 
-/// Steps a move reports: persons, then each of the five document tables.
+/// Steps a move reports: persons numbered (1), documents numbered
+/// (MoveSteps - 1), rows rewritten (MoveSteps).
 constexpr int MoveSteps = 6;
 
 /// Moves persons into the identifier range of another organisation of the
@@ -34,7 +40,11 @@ constexpr int MoveSteps = 6;
 ///   обследование", "Исследование причин смерти" are renumbered table by
 ///   table into the target's range; oncology and death-cause documents go
 ///   to the segment's range instead when the target does not edit that form.
-/// Persons already in the target's range stay as they are. Runs inside the
+/// Persons already in the target's range stay as they are. Every new number
+/// is given (in temporary maps) before any row changes; then each table is
+/// rewritten in one statement. With the foreign keys on, the schema's
+/// cascades carry the changes; with them off (movePersons() on the embedded
+/// engine) the move rewrites every cascading column itself. Runs inside the
 /// caller's transaction; everything it creates is temporary.
 class PersonMove {
 public:
@@ -45,13 +55,15 @@ public:
 
 private:
     qint64 numberPersons(const db::BoundSql& selection);
-    void renumberPersons();
-    qint64 renumberDocuments(const QString& table, const QString& rows, int organisation);
-    qint64 renumberDocumentTables();
+    qint64 numberRows(const NumberedTable& table, const QString& rows, int organisation);
+    qint64 numberDocuments();
+    QList<MappedColumn> mappedColumns() const;
 
     db::Database& m_db;
     int m_centre;
     int m_target;
+    bool m_cascadesByHand = false;
+    QHash<QString, qint64> m_allocated;  ///< the last number given per table and range
 };
 
 /// The whole move as one transaction of its own: on any failure nothing
