@@ -13,8 +13,8 @@ namespace {
 constexpr qint64 MiB = 1024 * 1024;
 constexpr double FragmentationLimit = 20.0;
 
-// Rebuilding the indexes of a million persons sorts gigabytes: the sorts
-// spill to temporary files instead of memory while the maintenance runs. The
+// Compacting a million persons rebuilds every index, sorting gigabytes: the
+// sorts spill to temporary files instead of memory while the maintenance runs. The
 // switch drops the connection's temporary tables, so the maintenance is
 // given a connection of its own.
 class SqliteStorage final : public Storage {
@@ -35,26 +35,12 @@ public:
         return {count * size / MiB, (count - free) * size / MiB, log.exists() ? log.size() / MiB : 0};
     }
 
-    // A leaf page that does not follow its predecessor in key order is out of
-    // order; the share of those per tree is its fragmentation.
-    QStringList fragmentedTables(double percent) override
-    {
-        if (!m_db.tryExec(QStringLiteral("SELECT 1 FROM dbstat LIMIT 1")))
-            return {};
-        QSqlQuery query = m_db.query(
-            QStringLiteral("WITH leaves AS (SELECT name, pageno, LAG(pageno) OVER (PARTITION BY name ORDER BY path) "
-                           "AS previous FROM dbstat WHERE pagetype = 'leaf') "
-                           "SELECT DISTINCT m.tbl_name FROM leaves l JOIN sqlite_master m ON m.name = l.name "
-                           "GROUP BY l.name, m.tbl_name "
-                           "HAVING 100.0 * SUM(l.previous IS NOT NULL AND l.pageno <> l.previous + 1) / COUNT(*) "
-                           "> :limit ORDER BY 1"),
-            {{QStringLiteral("limit"), percent}});
-        QStringList tables;
-        while (query.next())
-            tables << query.value(0).toString();
-        return tables;
-    }
-
+    // REINDEX takes its pages from the free list in whatever order they lie,
+    // so a rebuilt tree is as scattered as before and a table's own tree is
+    // not rebuilt at all: measuring and rebuilding would redo the same work
+    // at every maintenance for nothing. Only compaction (VACUUM) puts the
+    // pages in order here.
+    QStringList fragmentedTables(double) override { return {}; }
     void reindex(const QString& table) override { m_db.exec(QStringLiteral("REINDEX ") + db::quoted(table)); }
     void shrinkData() override { m_db.dialect().compact(m_db); }
     void shrinkLog() override { m_db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
