@@ -2,18 +2,17 @@
 // registry against VACUUM INTO plus packing the same file, side by side:
 //   bench_copy --file registry.sqlite [--server postgresql://host:port --database NAME --user U]
 // The file is changed (its maintenance, the restore): run it on a copy.
+#include "BenchTarget.h"
 #include "Backup.h"
 #include "CopyRun.h"
 
 #include "archive/ZipArchive.h"
 #include "db/Database.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -58,23 +57,10 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("file"), QStringLiteral("embedded registry"), QStringLiteral("file")});
-    parser.addOption({QStringLiteral("server"), QStringLiteral("postgresql://host:port"), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("database"), QStringLiteral("server database"), QStringLiteral("name")});
-    parser.addOption({QStringLiteral("user"), QStringLiteral("server login"), QStringLiteral("login")});
+    bench::addTargetOptions(parser, QStringLiteral("embedded registry"));
     parser.process(app);
 
-    db::ConnectionParams params;
-    if (parser.isSet(QStringLiteral("server"))) {
-        const QUrl url(parser.value(QStringLiteral("server")));
-        params.engine = db::Engine::Postgres;
-        params.host = url.host();
-        params.port = url.port(5432);
-        params.database = parser.value(QStringLiteral("database"));
-        params.user = parser.value(QStringLiteral("user"));
-    } else {
-        params.sqliteFile = QFileInfo(parser.value(QStringLiteral("file"))).absoluteFilePath();
-    }
+    const db::ConnectionParams params = bench::targetParams(parser);
     QTemporaryDir out(QFileInfo(params.sqliteFile.isEmpty() ? QStringLiteral("/tmp/x") : params.sqliteFile).absolutePath()
                       + QStringLiteral("/bench-copy-XXXXXX"));
     try {

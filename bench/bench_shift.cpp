@@ -8,6 +8,7 @@
 // --rollback times the move alone and rolls it back, so the copy can serve
 // again; --trace prints each statement's times to the error output.
 
+#include "BenchTarget.h"
 #include "Timings.h"
 
 #include "Distribution.h"
@@ -22,7 +23,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QUrl>
 #include <cstdio>
 
 using namespace tolma;
@@ -83,30 +83,17 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("file"), QStringLiteral("Registry file (changed)."), QStringLiteral("path")});
+    bench::addTargetOptions(parser, QStringLiteral("Registry file (changed)."));
     parser.addOption({QStringLiteral("count"), QStringLiteral("Persons to move."), QStringLiteral("n"), QStringLiteral("100000")});
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the package."), QStringLiteral("dir"),
                       QDir::tempPath()});
     parser.addOption({QStringLiteral("to"), QStringLiteral("Existing organisation to move to."), QStringLiteral("org")});
     parser.addOption({QStringLiteral("rollback"), QStringLiteral("Time the move alone and roll it back.")});
     parser.addOption({QStringLiteral("trace"), QStringLiteral("Print each statement's times.")});
-    parser.addOption({QStringLiteral("server"), QStringLiteral("postgresql://host:port"), QStringLiteral("url")});
-    parser.addOption({QStringLiteral("database"), QStringLiteral("server database"), QStringLiteral("name")});
-    parser.addOption({QStringLiteral("user"), QStringLiteral("server login"), QStringLiteral("login")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("trace")))
         traceStatements();
-    db::ConnectionParams params;
-    params.engine = db::Engine::Sqlite;
-    params.sqliteFile = parser.value(QStringLiteral("file"));
-    if (parser.isSet(QStringLiteral("server"))) {
-        const QUrl url(parser.value(QStringLiteral("server")));
-        params.engine = db::Engine::Postgres;
-        params.host = url.host();
-        params.port = url.port(5432);
-        params.database = parser.value(QStringLiteral("database"));
-        params.user = parser.value(QStringLiteral("user"));
-    }
+    const db::ConnectionParams params = bench::targetParams(parser);
     try {
         auto db = db::Database::open(params);
         const int centre = recordshift::ownCentre(*db);
