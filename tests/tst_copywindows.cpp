@@ -20,17 +20,9 @@
 
 using namespace tolma;
 using test::retype;
+using test::child;
 
 namespace {
-
-template <typename T>
-T* child(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no %s", name);
-    return widget;
-}
 
 /// Presses "Прервать" as soon as the progress window shows.
 void pressCancelWhenShown()

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 using namespace tolma;
+using test::child;
 
 namespace {
 
@@ -33,15 +34,6 @@ const QString LoadedText = QStringLiteral("Копия данных успешн�
 const QString CancelledText = QStringLiteral("Загрузка копии данных отменена пользователем.");
 const QString FailedText = QStringLiteral("Загрузка копии данных прервана из-за ошибки.");
 const QString StopQuestion = QStringLiteral("Прервать загрузку копии данных?");
-
-template <typename T>
-T* child(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no %s", name);
-    return widget;
-}
 
 /// The tables a load replaces; the warnings are regenerated, so they stay out.
 QStringList replacedTables()

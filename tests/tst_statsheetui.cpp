@@ -25,17 +25,9 @@
 
 using namespace tolma;
 using namespace tolma::statsheet;
+using test::child;
 
 namespace {
-
-template <typename T>
-T* child(QWidget& window, const char* name)
-{
-    T* widget = window.findChild<T*>(QString::fromLatin1(name));
-    if (!widget)
-        qFatal("no %s", name);
-    return widget;
-}
 
 void focusAndType(QWidget& window, const char* name, const QString& text)
 {

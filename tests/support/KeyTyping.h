@@ -8,6 +8,16 @@
 
 namespace tolma::test {
 
+/// The window's widget of that object name; a test without it cannot go on.
+template <typename T>
+T* child(QWidget& window, const char* name)
+{
+    T* widget = window.findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no %s", name);
+    return widget;
+}
+
 /// Types @p text into the widget with the focus, one key event per
 /// character, Cyrillic included (QTest::keyClicks cannot).
 inline void typeIntoFocus(const QString& text)
