@@ -1,6 +1,6 @@
-// Times what the operator waits for with one person on an existing embedded
-// registry (it is written to: use a copy):
-//   bench_person registry.sqlite [persons, default 25]
+// Times what the operator waits for with one person on an existing registry
+// (it is written to: use a copy):
+//   bench_person registry.sqlite|postgresql://host:port/name [persons, default 25]
 // the check of the person after a save, the document list, and opening and
 // saving the registration card and the coupon.
 #include "Timings.h"
@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <cstdio>
 
 using namespace tolma;
@@ -86,6 +87,28 @@ void openAndSave(const char* name, entry::TdmData& data, const QList<Document>& 
     saving.print(qPrintable(QStringLiteral("%1: save").arg(QString::fromUtf8(name))), refused);
 }
 
+/// Points the program's settings at @p target: a registry file, or a server
+/// database as postgresql://host:port/name (login postgres unless the address names one).
+void pointSettingsAt(const QString& programDir, const QString& target)
+{
+    const QString iniPath = config::iniPathBeside(programDir);
+    IniFile ini = IniFile::load(iniPath);
+    const QString section = QStringLiteral("DataSource");
+    if (target.startsWith(QLatin1String("postgresql://"))) {
+        const QUrl url(target);
+        ini.setValue(section, QStringLiteral("ServerName"),
+                     QStringLiteral("postgresql://%1:%2").arg(url.host()).arg(url.port(5432)));
+        ini.setValue(section, QStringLiteral("DatabaseName"), url.path().mid(1));
+        ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorUser"),
+                     url.userName().isEmpty() ? QStringLiteral("postgres") : url.userName());
+    } else {
+        const QFileInfo file(target);
+        ini.setValue(section, QStringLiteral("ServerName"), file.absolutePath());
+        ini.setValue(section, QStringLiteral("DatabaseName"), file.completeBaseName());
+    }
+    ini.save(iniPath);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -93,16 +116,13 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("Использование: bench_person база.sqlite [число лиц]\n", stderr);
+        std::fputs("Использование: bench_person база.sqlite|postgresql://host:port/база [число лиц]\n", stderr);
         return 2;
     }
-    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
+    const QString target = QString::fromLocal8Bit(argv[1]);
     const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 25;
     QTemporaryDir programDir;
-    IniFile ini = IniFile::load(config::iniPathBeside(programDir.path()));
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"), file.absolutePath());
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"), file.completeBaseName());
-    ini.save(config::iniPathBeside(programDir.path()));
+    pointSettingsAt(programDir.path(), target);
     CountingPrompter prompter;
     ui::setPrompter(&prompter);
     try {
@@ -110,7 +130,7 @@ int main(int argc, char* argv[])
         data.state().EditRights = {true, true, true, true};
         const QList<Document> registered = documentsOf(data, 1, count);
         const QList<Document> coupons = documentsOf(data, 2, count);
-        std::printf("%s, %lld persons\n", qPrintable(file.filePath()), static_cast<long long>(registered.size()));
+        std::printf("%s, %lld persons\n", qPrintable(target), static_cast<long long>(registered.size()));
 
         bench::Timings check;
         for (const Document& document : coupons)
