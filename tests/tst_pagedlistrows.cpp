@@ -55,13 +55,16 @@ struct FixtureList {
                               {QStringLiteral("born"), rows.last().born}});
         }
     }
-    PagedListRows paged()
+    /// The list; where @p repeats, every record twice, the second with the number above 1000.
+    PagedListRows paged(bool repeats = false)
     {
+        const QString select = QStringLiteral("SELECT id AS \"Ид лица\", surname AS \"Фамилия\", number%1 AS \"Число\", "
+                                              "born AS \"Дата рожд\" FROM paged_fixture WHERE number >= :least");
         return PagedListRows(*database.data,
-                             {QStringLiteral("SELECT id AS \"Ид лица\", surname AS \"Фамилия\", number AS \"Число\", "
-                                             "born AS \"Дата рожд\" FROM paged_fixture WHERE number >= :least"),
+                             {select.arg(QString()) + (repeats ? QStringLiteral(" UNION ALL ") + select.arg(QStringLiteral(" + 1000"))
+                                                               : QString()),
                               {{QStringLiteral("least"), 0}}},
-                             QStringLiteral("Ид лица"), false, database.data->withSuffix(QStringLiteral("_Temp_PagedSorted")));
+                             QStringLiteral("Ид лица"), repeats, database.data->withSuffix(QStringLiteral("_Temp_PagedSorted")));
     }
 };
 
@@ -84,6 +87,8 @@ class TestPagedListRows : public QObject {
 private Q_SLOTS:
     void sortsEveryPageByTheDatabase_data() { test::addBackendData(); }
     void sortsEveryPageByTheDatabase();
+    void repeatedKeysPageWithoutGapsOrTwins_data() { test::addBackendData(); }
+    void repeatedKeysPageWithoutGapsOrTwins();
     void findsARecordBeyondTheFirstPage_data() { test::addBackendData(); }
     void findsARecordBeyondTheFirstPage();
 };
@@ -133,6 +138,29 @@ void TestPagedListRows::sortsEveryPageByTheDatabase()
         QCOMPARE(list.row(0).at(0).toLongLong(), ids.first());
     }
     QCOMPARE(list.rowCount(), Rows);
+}
+
+void TestPagedListRows::repeatedKeysPageWithoutGapsOrTwins()
+{
+    QFETCH(QString, backend);
+    FixtureList fixture(backend);
+    PagedListRows list = fixture.paged(true);
+    QCOMPARE(list.rowCount(), 2 * Rows);
+    for (const QString& sort : {QString(), QStringLiteral("[Фамилия]")}) {
+        list.setSort(sort);
+        QSet<std::pair<qint64, int>> seen;
+        std::pair<bool, QString> previous{false, QString()};
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const QVariantList values = list.row(row);
+            seen.insert({values.at(0).toLongLong(), values.at(2).toInt()});
+            const std::pair<bool, QString> key{!sort.isEmpty() && !values.at(1).isNull(),
+                                               sort.isEmpty() ? QStringLiteral("%1").arg(values.at(0).toLongLong(), 20, 10, QChar(u'0'))
+                                                              : textKey(values.at(1).toString())};
+            QVERIFY2(!(key < previous), qPrintable(QStringLiteral("row %1 out of order").arg(row)));
+            previous = key;
+        }
+        QCOMPARE(seen.size(), 2 * Rows);
+    }
 }
 
 void TestPagedListRows::findsARecordBeyondTheFirstPage()

@@ -82,12 +82,15 @@ void PagedListRows::setSort(const QString& expression)
         const db::Dialect& dialect = m_data.database().dialect();
         const QString id = dialect.columnType(db::ColumnKind::Id64, 0, 0);
         QStringList columns{db::quoted(NumberField) + u' ' + id + QStringLiteral(" PRIMARY KEY")};
-        for (const QString& field : m_fields)
+        QStringList values;
+        for (const QString& field : sortedFields()) {
             columns << db::quoted(field) + u' ' + (field == m_keyField ? id : dialect.columnType(db::ColumnKind::LongText, 0, 0));
+            values << column(field);
+        }
         m_data.ExecMyQuery(QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(m_sortedTable, columns.join(QStringLiteral(", "))));
         m_sorted = true;
-        m_data.ExecMyQuery(QStringLiteral("INSERT INTO %1 SELECT ROW_NUMBER() OVER (ORDER BY %2), L.* FROM (%3) L")
-                               .arg(m_sortedTable, orderBy(keys), m_query.sql),
+        m_data.ExecMyQuery(QStringLiteral("INSERT INTO %1 SELECT ROW_NUMBER() OVER (ORDER BY %2), %3 FROM (%4) L")
+                               .arg(m_sortedTable, orderBy(keys), values.join(QStringLiteral(", ")), m_query.sql),
                            m_query.binds);
     } catch (const Error&) {
         // Left in the key order, the list stays readable.
@@ -210,7 +213,13 @@ const QList<QVariantList>& PagedListRows::page(int index)
         m_pages.remove(m_recent.takeFirst());
     db::Binds binds = m_query.binds;
     QString sql;
-    if (m_sorted) {
+    if (m_sorted && keyIsUnique()) {
+        // The numbered keys lead; the statement gives each its row through the key's index.
+        sql = QStringLiteral("SELECT L.* FROM %1 X INNER JOIN (%2) L ON %3 = X.%4 WHERE X.%5 > :pageStart "
+                             "AND X.%5 <= :pageEnd ORDER BY X.%5")
+                  .arg(m_sortedTable, m_query.sql, column(m_keyField), db::quoted(m_keyField), db::quoted(NumberField));
+        binds.insert(QStringLiteral("pageEnd"), qint64(index + 1) * PageSize);
+    } else if (m_sorted) {
         QStringList shown;
         for (const QString& field : m_fields)
             shown << db::quoted(field);
@@ -224,6 +233,10 @@ const QList<QVariantList>& PagedListRows::page(int index)
     binds.insert(QStringLiteral("pageStart"), qint64(index) * PageSize);
     return *m_pages.insert(index, m_data.SelectRows(sql, binds, int(m_fields.size())));
 }
+
+bool PagedListRows::keyIsUnique() const { return !m_keyRepeats && m_fields.contains(m_keyField); }
+
+QStringList PagedListRows::sortedFields() const { return keyIsUnique() ? QStringList{m_keyField} : m_fields; }
 
 void PagedListRows::forgetPages()
 {

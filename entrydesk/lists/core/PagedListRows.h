@@ -17,9 +17,10 @@ namespace tolma::entry::lists {
 /// The rows of a list statement read a page at a time, in the order of a
 /// sort done by the database; the number of rows is counted, not read.
 /// In the key order the statement itself is read a page at a time; any
-/// other sort first numbers the rows in that order into a temporary table
-/// of the connection, so that each later page, and the row of a record, is
-/// one short statement however far down it lies. Ties are broken by the
+/// other sort first numbers the keys (or, where a key repeats, the whole
+/// rows) in that order into a temporary table of the connection, so that
+/// each later page, and the row of a record, is one short statement
+/// however far down it lies. Ties are broken by the
 /// key (and by every field where the key repeats), so the pages follow each
 /// other exactly on both engines. Only the statement's own field names
 /// reach the SQL.
@@ -29,8 +30,8 @@ public:
 
     /// @p keyField, an identifier, tells the records apart (the person);
     /// @p sortedTable is the temporary table of the sorted rows, dropped
-    /// with this object. The sorted rows keep the key as a number and every
-    /// other field as the text the list shows.
+    /// with this object. Whole sorted rows keep the key as a number and
+    /// every other field as the text the list shows.
     /// When @p keyRepeats, a record may have several rows, and ties go on
     /// by every field.
     PagedListRows(TdmData& data, Condition query, QString keyField, bool keyRepeats, QString sortedTable);
@@ -53,6 +54,9 @@ private:
     QString term(const QString& field, bool descending);
     Order orderOf(const QString& field);
     const QList<QVariantList>& page(int index);
+    bool keyIsUnique() const;
+    /// What the sorted table keeps: the key alone where it is unique, else the whole row.
+    QStringList sortedFields() const;
     void forgetPages();
     void dropSorted();
 
