@@ -72,7 +72,17 @@ void ListGridModel::setSort(const QString& expression)
 QString ListGridModel::text(int row, const QString& field) const
 {
     const int column = int(m_rows->fields().indexOf(field));
-    return column < 0 ? QString() : textOf(m_rows->row(row).value(column));
+    return column < 0 ? QString() : cell(row, column);
+}
+
+QString ListGridModel::cell(int row, int field) const
+{
+    try {
+        return textOf(m_rows->row(row).value(field));
+    } catch (const Error&) {
+        // A page that cannot be read shows empty; sorting or reopening the list reports why.
+        return QString();
+    }
 }
 
 int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows->rowCount(); }
@@ -82,12 +92,7 @@ QVariant ListGridModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    try {
-        return textOf(m_rows->row(index.row()).value(m_columns.at(index.column())));
-    } catch (const Error&) {
-        // A page that cannot be read shows empty; sorting or reopening the list reports why.
-        return QString();
-    }
+    return cell(index.row(), m_columns.at(index.column()));
 }
 
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -131,8 +136,8 @@ void ListGrid::moveTo(int recNo)
 
 void ListGrid::sortBy(const QString& expression)
 {
-    const QVariant current = recNo() > 0 ? m_model.identity(recNo() - 1) : QVariant();
     try {
+        const QVariant current = recNo() > 0 ? m_model.identity(recNo() - 1) : QVariant();
         WaitBox wait(this, QStringLiteral("Идёт сортировка списка..."));
         m_model.setSort(expression);
         if (const int row = current.isValid() ? m_model.rowOf(current) : -1; row >= 0)

@@ -38,6 +38,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    /// The text of field @p field at @p row; empty when its page cannot be read.
+    QString cell(int row, int field) const;
+
     std::unique_ptr<ListRows> m_rows;
     QList<int> m_columns;  // fields shown, in order
     QString m_sort;
