@@ -93,7 +93,8 @@ void readFirstScreen(const ListGridModel& model)
 
 /// The list window's model over the list's statement: from the query's end
 /// to the first screen in the default order, then sorted by a column title
-/// (surname, then birth date descending) to the first screen, and the last screen.
+/// (surname, then birth date descending) to the first screen, the row the
+/// record highlighted before moved to, and the last screen.
 void timeGrid(int kind, entry::TdmData& data, const entry::Condition& statement, bool repeats, StatementClock& clock)
 {
     ListGridModel model;
@@ -108,17 +109,22 @@ void timeGrid(int kind, entry::TdmData& data, const entry::Condition& statement,
                 QStringLiteral("%1 строк, %2").arg(model.rowCount()).arg(model.sort()));
     for (const QString& sort : {QStringLiteral("[Фамилия]"), QStringLiteral("[Дата рожд] DESC")}) {
         bench::Timings sorted;
+        bench::Timings found;
         bench::Timings last;
+        // The grid stays on the record highlighted before, here one in the middle.
+        const QVariant record = model.rowCount() > 0 ? model.identity(model.rowCount() / 2) : QVariant();
         sorted.time([&] {
             model.setSort(sort);
             readFirstScreen(model);
         });
         clock.end();
+        const int row = found.time([&] { return record.isValid() ? model.rowOf(record) : -1; });
         last.time([&] {
             for (int row = std::max(0, model.rowCount() - FirstScreen); row < model.rowCount(); ++row)
                 model.index(row, 0).data();
         });
         sorted.print(qPrintable(QStringLiteral("вид %1: сортировка %2").arg(kind).arg(sort)));
+        found.print(qPrintable(QStringLiteral("вид %1: строка записи").arg(kind)), QStringLiteral("%1").arg(row + 1));
         last.print(qPrintable(QStringLiteral("вид %1: последние строки").arg(kind)));
     }
 }
