@@ -18,7 +18,6 @@ public:
 
     /// Reads from @p rows, sorted as before; the chosen fields stay.
     void setRows(std::unique_ptr<ListRows> rows);
-    void setTable(ListTable table) { setRows(std::make_unique<TableRows>(std::move(table))); }
     /// Every field of the list, in the statement's order.
     const QStringList& fields() const { return m_rows->fields(); }
     /// Shows @p fields in this order; names the list lacks are left out.
