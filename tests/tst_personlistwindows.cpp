@@ -10,6 +10,7 @@
 #include "cardfixture/UserInput.h"
 
 #include "lists/ListGrid.h"
+#include "lists/ListPrintout.h"
 #include "lists/PersonListFlow.h"
 #include "lists/TfAddParams.h"
 #include "lists/TfListFields.h"
@@ -368,6 +369,11 @@ void TestPersonListWindows::largeListSortedAndCorrectedBeyondFirstPage()
             QCOMPARE(child<QLabel>(list, "recNo")->text(), QStringLiteral("Номер записи: 450"));
             QCOMPARE(cell(grid, 449, surnames), expected.last().first);
             QCOMPARE(cell(grid, 449, id).toLongLong(), expected.last().second);
+            // Printing takes every row in the grid's order.
+            const ListPrintout printout = ListPrintout::fromGrid(grid, QString(), QString());
+            QCOMPARE(printout.rows.size(), 450);
+            QCOMPARE(printout.rows.at(300).at(column(grid, id)).toLongLong(), expected.at(300).second);
+            QCOMPARE(printout.rows.last().at(column(grid, surnames)), expected.last().first);
             for (int i = 0; i < 10; ++i)
                 QTest::keyClick(&grid, Qt::Key_Up);
             QCOMPARE(grid.recNo(), 440);
