@@ -1,11 +1,15 @@
 // Times the person lists on a registry (embedded engine):
 //   bench_personlists <registry file | postgresql://host:port/name> [current year, default this year] [--statements] [--save <file>]
-//                     [--kinds 5,6,8]
+//                     [--kinds 5,6,8] [--read-all]
 // Builds the base list with no criterion, then each of the thirteen list
 // kinds over it: the sub-list and the statement up to its first screen of
 // rows, then reading every row as the list does, with the rows it gave.
+// Then the list window's model over the kind: from the query's end to its
+// first rows shown, and to a sort by a column title (--read-all reads every
+// row as the list once did).
 // The base list and the sub-lists are temporary tables, yet the connection
-// may write to the file: give a copy. Goals: base list 10 s, each kind 5 s more.
+// may write to the file: give a copy. Goals: base list 10 s, each kind 5 s
+// more, the grid's first rows 1 s.
 // With --statements, every statement that took a second or more is printed
 // above its step's line, to see where the time goes. With --save, the base
 // list is copied into a new file, to compare what two builds list. With
@@ -19,6 +23,8 @@
 #include "ini/IniFile.h"
 #include "lists/core/BasePersonList.h"
 #include "lists/core/ListTable.h"
+#include "lists/ListGrid.h"
+#include "lists/core/PagedListRows.h"
 #include "lists/core/PersonListKinds.h"
 
 #include <QCoreApplication>
@@ -29,6 +35,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 using namespace tolma;
@@ -75,6 +82,53 @@ private:
     QString m_statement;
 };
 
+/// Reads the first screen of the grid's model, every shown column.
+void readFirstScreen(const ListGridModel& model)
+{
+    for (int row = 0; row < std::min(FirstScreen, model.rowCount()); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            model.index(row, column).data();
+    }
+}
+
+/// The list window's model over the list's statement: from the query's end
+/// to the first screen in the default order, then sorted by a column title
+/// (surname, then birth date descending) to the first screen, the row the
+/// record highlighted before moved to, and the last screen.
+void timeGrid(int kind, entry::TdmData& data, const entry::Condition& statement, bool repeats, StatementClock& clock)
+{
+    ListGridModel model;
+    bench::Timings first;
+    first.time([&] {
+        model.setRows(personListRows(data, statement, repeats));
+        model.setSort(sortByFirst(model.columns(), defaultSortColumns(model.rowCount())));
+        readFirstScreen(model);
+    });
+    clock.end();
+    first.print(qPrintable(QStringLiteral("вид %1: сетка, первые строки").arg(kind)),
+                QStringLiteral("%1 строк, %2").arg(model.rowCount()).arg(model.sort()));
+    for (const QString& sort : {QStringLiteral("[Фамилия]"), QStringLiteral("[Дата рожд] DESC")}) {
+        bench::Timings sorted;
+        bench::Timings found;
+        bench::Timings last;
+        // The grid stays on the record highlighted before, here one in the middle.
+        const QVariant record = model.rowCount() > 0 ? model.identity(model.rowCount() / 2) : QVariant();
+        sorted.time([&] {
+            model.setSort(sort);
+            readFirstScreen(model);
+        });
+        clock.end();
+        const int row = found.time([&] { return record.isValid() ? model.rowOf(record) : -1; });
+        last.time([&] {
+            for (int row = std::max(0, model.rowCount() - FirstScreen); row < model.rowCount(); ++row)
+                model.index(row, 0).data();
+        });
+        sorted.print(qPrintable(QStringLiteral("вид %1: сортировка %2").arg(kind).arg(sort)));
+        found.print(qPrintable(QStringLiteral("вид %1: строка записи").arg(kind)), QStringLiteral("%1").arg(row + 1));
+        last.print(qPrintable(QStringLiteral("вид %1: последние строки").arg(kind)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -95,6 +149,7 @@ int main(int argc, char* argv[])
     for (const QString& kind : only > 0 && only + 1 < arguments.size() ? arguments.at(only + 1).split(u',') : QStringList())
         kinds << kind.toInt();
     StatementClock clock;
+    const bool readAll = arguments.contains(QStringLiteral("--read-all"));
     if (arguments.contains(QStringLiteral("--statements")))
         db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
     QTemporaryDir folder;
@@ -126,7 +181,6 @@ int main(int argc, char* argv[])
                 continue;
             const AdditionalCriteria criteria = criteriaOf(data, kind);
             bench::Timings query;
-            bench::Timings whole;
             const entry::Condition statement = query.time([&] {
                 entry::Condition built = personListQuery(data, kind, criteria);
                 QSqlQuery& rows = data.OpenMiscQuery(built.sql, built.binds);
@@ -136,11 +190,15 @@ int main(int argc, char* argv[])
                 return built;
             });
             clock.end();
-            const ListTable table = whole.time([&] { return readListTable(data, statement); });
-            clock.end();
             query.print(qPrintable(QStringLiteral("вид %1: запрос, первые строки").arg(kind)));
-            whole.print(qPrintable(QStringLiteral("вид %1: все строки").arg(kind)),
-                        QStringLiteral("%1 строк").arg(table.rowCount()));
+            timeGrid(kind, data, statement, listRepeatsPersons(data, kind, criteria), clock);
+            if (readAll) {
+                bench::Timings whole;
+                const ListTable table = whole.time([&] { return readListTable(data, statement); });
+                clock.end();
+                whole.print(qPrintable(QStringLiteral("вид %1: все строки").arg(kind)),
+                            QStringLiteral("%1 строк").arg(table.rowCount()));
+            }
             dropPersonSubList(data);
         }
         std::printf("память: %.0f МБ\n", bench::peakMegabytes());

@@ -10,6 +10,7 @@
 #include "cardfixture/UserInput.h"
 
 #include "lists/ListGrid.h"
+#include "lists/ListPrintout.h"
 #include "lists/PersonListFlow.h"
 #include "lists/TfAddParams.h"
 #include "lists/TfListFields.h"
@@ -36,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
+#include <functional>
 
 using namespace tolma;
 using namespace tolma::entry::lists;
@@ -162,6 +165,18 @@ struct Registry {
         }
     }
     entry::ProgramState& state() const { return database.data->state(); }
+    /// Registers @p count more persons in Брянская обл. with the surnames
+    /// of @p surname, identifiers from 1101; the list has more rows than a page.
+    void addPersons(int count, const std::function<QString(int)>& surname)
+    {
+        for (int i = 0; i < count; ++i) {
+            const qint64 person = ownId(1101 + i);
+            rows.person(person, surname(i));
+            rows.document(person, 1, registered, ownId(3101 + i));
+            rows.registration(ownId(3101 + i), 12345678, 5000 + i);
+            rows.residence(person, registered, QStringLiteral("Брянская обл."), QStringLiteral("Новозыбков"));
+        }
+    }
     void run()
     {
         PersonListFlow flow(*database.data, layouts, documentLists, nullptr);
@@ -191,6 +206,8 @@ private Q_SLOTS:
     void init();
     void correctedPersonComesBackOnTheSameRow_data() { test::addBackendData(); }
     void correctedPersonComesBackOnTheSameRow();
+    void largeListSortedAndCorrectedBeyondFirstPage_data() { test::addBackendData(); }
+    void largeListSortedAndCorrectedBeyondFirstPage();
     void sortResetAndColumnsKept_data() { test::addBackendData(); }
     void sortResetAndColumnsKept();
     void sortedListNumbersTheHighlightedRow();
@@ -304,6 +321,100 @@ void TestPersonListWindows::correctedPersonComesBackOnTheSameRow()
     QCOMPARE(registry.layouts.activated.last(), entry::KeyboardLayout::Russian);
 }
 
+void TestPersonListWindows::largeListSortedAndCorrectedBeyondFirstPage()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    // Surnames out of the identifiers' order, in both cases, many alike.
+    const QString letters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщэюя");
+    const auto surname = [&](int i) {
+        const QString first = letters.at(int((i * 11) % letters.size()));
+        return (i % 2 ? first.toUpper() : first) + QStringLiteral("ёлкина");
+    };
+    registry.addPersons(445, surname);
+    // The order the list must show: Russian alphabet, case and ё aside, then the identifier.
+    QList<std::pair<QString, qint64>> expected{{QStringLiteral("Ёлкина"), ownId(1001)}, {QStringLiteral("Щукина"), ownId(1002)},
+                                               {QStringLiteral("Абрамова"), ownId(1003)}, {QStringLiteral("Жёлудева"), ownId(1004)},
+                                               {QStringLiteral("Иванова-Ёжикова"), ownId(1005)}};
+    for (int i = 0; i < 445; ++i)
+        expected.append({surname(i), ownId(1101 + i)});
+    const auto key = [](const std::pair<QString, qint64>& row) {
+        return std::pair(row.first.toUpper().replace(QStringLiteral("Ё"), QStringLiteral("Е")), row.second);
+    };
+    std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    qint64 opened = 0;
+    registry.cards.onOpen = [&] {
+        opened = registry.state().CurrentPerson.personId.value_or(0);
+        registry.rows.exec(QStringLiteral("UPDATE \"Человек\" SET \"Имя\" = 'Алевтина' WHERE \"Идентификатор\" = :id"),
+                           {{QStringLiteral("id"), opened}});
+        registry.state().setSavedPerson(registry.state().CurrentPerson);
+    };
+    const QString id = QStringLiteral("Ид лица");
+    const QString surnames = QStringLiteral("Фамилия");
+
+    ModalScript script;
+    script.then<TfSearchParams>([](TfSearchParams* params) { test::pressKey(params, Qt::Key_Return); })
+        .then<TfSelectPersList>([](TfSelectPersList* choice) { test::pressKey(choice, Qt::Key_Return); })
+        .then<TfPersList>([&](TfPersList* list) {
+            ListGrid& grid = list->grid();
+            QCOMPARE(grid.rowCount(), 450);
+            QCOMPARE(child<QLabel>(list, "recCount")->text(), QStringLiteral("Число записей: 450"));
+            clickTitle(grid, surnames);
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия]"));
+            QCOMPARE(cell(grid, 0, surnames), expected.first().first);
+            QCOMPARE(cell(grid, 0, id).toLongLong(), expected.first().second);
+            // To the end as a registrar goes there: the last of all rows, not of the first page.
+            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(grid.recNo(), 450);
+            QCOMPARE(child<QLabel>(list, "recNo")->text(), QStringLiteral("Номер записи: 450"));
+            QCOMPARE(cell(grid, 449, surnames), expected.last().first);
+            QCOMPARE(cell(grid, 449, id).toLongLong(), expected.last().second);
+            // Printing takes every row in the grid's order.
+            const ListPrintout printout = ListPrintout::fromGrid(grid, QString(), QString());
+            QCOMPARE(printout.rows.size(), 450);
+            QCOMPARE(printout.rows.at(300).at(column(grid, id)).toLongLong(), expected.at(300).second);
+            QCOMPARE(printout.rows.last().at(column(grid, surnames)), expected.last().first);
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(&grid, Qt::Key_Up);
+            QCOMPARE(grid.recNo(), 440);
+            QCOMPARE(cell(grid, 439, id).toLongLong(), expected.at(439).second);
+            test::pressKey(list, Qt::Key_Return);
+        })
+        .then<entry::TfDocList>([&](entry::TfDocList* documents) {
+            test::pressKey(documents, Qt::Key_Return);
+            test::pressKey(documents, Qt::Key_Escape);
+        })
+        .then<TfPersList>([&](TfPersList* list) {
+            // Rebuilt on the same row, beyond the first page.
+            ListGrid& grid = list->grid();
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия]"));
+            QCOMPARE(grid.recNo(), 440);
+            QCOMPARE(child<QLabel>(list, "recNo")->text(), QStringLiteral("Номер записи: 440"));
+            QCOMPARE(cell(grid, 439, id).toLongLong(), expected.at(439).second);
+            QCOMPARE(cell(grid, 439, QStringLiteral("Имя")), QStringLiteral("Алевтина"));
+            QCOMPARE(cell(grid, 438, QStringLiteral("Имя")), QStringLiteral("Алёна"));
+            // Descending: the last is first; equal surnames keep the identifiers' order.
+            clickTitle(grid, surnames);
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия] DESC"));
+            auto descending = expected;
+            std::stable_sort(descending.begin(), descending.end(),
+                             [&](const auto& a, const auto& b) { return key(a).first > key(b).first; });
+            QCOMPARE(cell(grid, 0, id).toLongLong(), descending.first().second);
+            // The corrected person stays highlighted where the sort put it.
+            const int row = int(std::find(descending.begin(), descending.end(), expected.at(439)) - descending.begin());
+            QCOMPARE(grid.recNo(), row + 1);
+            QCOMPARE(cell(grid, row, id).toLongLong(), expected.at(439).second);
+            QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(cell(grid, 449, id).toLongLong(), descending.last().second);
+            test::pressKey(list, Qt::Key_Escape);
+        });
+    leaveChoice(script);
+    registry.run();
+    QVERIFY(script.done());
+    QCOMPARE(opened, expected.at(439).second);
+    QVERIFY(registry.prompter.messages.isEmpty());
+}
+
 void TestPersonListWindows::sortResetAndColumnsKept()
 {
     QFETCH(QString, backend);
@@ -325,7 +436,11 @@ void TestPersonListWindows::sortResetAndColumnsKept()
         .then<TfSelectPersList>(chooseKind(1))
         .then<TfPersList>([&](TfPersList* list) {
             first = list;
-            QVERIFY(headers(list->grid()).contains(organisation));
+            ListGrid& grid = list->grid();
+            QVERIFY(headers(grid).contains(organisation));
+            clickTitle(grid, QStringLiteral("Фамилия"));
+            clickTitle(grid, QStringLiteral("Фамилия"));
+            input::clickCell(&grid, 2, column(grid, QStringLiteral("Фамилия")));
             test::pressKey(list, Qt::Key_F);
         })
         .then<TfListFields>([&](TfListFields* chooser) {
@@ -339,6 +454,11 @@ void TestPersonListWindows::sortResetAndColumnsKept()
         .then<TfPersList>([&](TfPersList* list) {
             ListGrid& grid = list->grid();
             QVERIFY(!headers(grid).contains(organisation));
+            // "Сохранить" keeps the sort and the row.
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия] DESC"));
+            QCOMPARE(columnTexts(grid, QStringLiteral("Фамилия")),
+                     QStringList({"Щукина", "Иванова-Ёжикова", "Жёлудева", "Ёлкина", "Абрамова"}));
+            QCOMPARE(grid.recNo(), 3);
             clickTitle(grid, QStringLiteral("Фамилия"));
             QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия]"));
             QCOMPARE(columnTexts(grid, QStringLiteral("Фамилия")),
@@ -537,7 +657,7 @@ void TestPersonListWindows::additionalCriteriaTyped()
     leaveChoice(script);
     registry.run();
     QVERIFY(script.done());
-    QVERIFY(registry.prompter.messages.isEmpty());
+    QCOMPARE(registry.prompter.messages, QStringList());
     // Codes are typed in the English layout, and the Russian one comes back.
     QVERIFY(registry.layouts.activated.contains(entry::KeyboardLayout::English));
     QCOMPARE(registry.layouts.activated.last(), entry::KeyboardLayout::Russian);

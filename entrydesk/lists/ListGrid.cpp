@@ -1,6 +1,10 @@
 #include "ListGrid.h"
 
+#include "WaitBox.h"
+
+#include "core/Error.h"
 #include "ui/ListWindow.h"
+#include "ui/Prompter.h"
 
 #include <QHeaderView>
 
@@ -11,20 +15,25 @@ namespace {
 /// What the style draws around a cell's text, left and right together.
 constexpr int CellPadding = 8;
 
+/// A value as the list shows and prints it; a null is empty.
+QString textOf(const QVariant& value) { return value.isNull() ? QString() : value.toString(); }
+
 } // namespace
 
-void ListGridModel::setTable(ListTable table)
+ListGridModel::ListGridModel(QObject* parent) : QAbstractTableModel(parent), m_rows(std::make_unique<TableRows>()) {}
+
+void ListGridModel::setRows(std::unique_ptr<ListRows> rows)
 {
     beginResetModel();
     const QStringList shown = columns();
-    m_table = std::move(table);
+    m_rows = std::move(rows);
     m_columns.clear();
-    for (const QString& field : shown.isEmpty() ? m_table.fields : shown) {
-        if (const int index = m_table.field(field); index >= 0)
+    for (const QString& field : shown.isEmpty() ? m_rows->fields() : shown) {
+        if (const int index = int(m_rows->fields().indexOf(field)); index >= 0)
             m_columns << index;
     }
-    m_order = sortedRows(m_table, m_sort);
     endResetModel();
+    setSort(m_sort);
 }
 
 void ListGridModel::setColumns(const QStringList& fields)
@@ -32,7 +41,7 @@ void ListGridModel::setColumns(const QStringList& fields)
     beginResetModel();
     m_columns.clear();
     for (const QString& field : fields) {
-        if (const int index = m_table.field(field); index >= 0)
+        if (const int index = int(m_rows->fields().indexOf(field)); index >= 0)
             m_columns << index;
     }
     endResetModel();
@@ -42,32 +51,48 @@ QStringList ListGridModel::columns() const
 {
     QStringList names;
     for (const int column : m_columns)
-        names << m_table.fields.at(column);
+        names << m_rows->fields().at(column);
     return names;
 }
 
 void ListGridModel::setSort(const QString& expression)
 {
     beginResetModel();
-    m_sort = expression;
-    m_order = sortedRows(m_table, m_sort);
+    try {
+        m_rows->setSort(expression);
+        m_sort = expression;
+    } catch (const Error&) {
+        m_sort.clear();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
 QString ListGridModel::text(int row, const QString& field) const
 {
-    const int column = m_table.field(field);
-    return column < 0 ? QString() : m_table.text(m_order.at(row), column);
+    const int column = int(m_rows->fields().indexOf(field));
+    return column < 0 ? QString() : cell(row, column);
 }
 
-int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_order.size()); }
+QString ListGridModel::cell(int row, int field) const
+{
+    try {
+        return textOf(m_rows->row(row).value(field));
+    } catch (const Error&) {
+        // A page that cannot be read shows empty; sorting or reopening the list reports why.
+        return QString();
+    }
+}
+
+int ListGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows->rowCount(); }
 int ListGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_columns.size()); }
 
 QVariant ListGridModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return {};
-    return m_table.text(m_order.at(index.row()), m_columns.at(index.column()));
+    return cell(index.row(), m_columns.at(index.column()));
 }
 
 QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -76,7 +101,7 @@ QVariant ListGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return m_table.fields.value(m_columns.value(section, -1));
+    return m_rows->fields().value(m_columns.value(section, -1));
 }
 
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent)
@@ -111,13 +136,15 @@ void ListGrid::moveTo(int recNo)
 
 void ListGrid::sortBy(const QString& expression)
 {
-    const int current = recNo() > 0 ? m_model.tableRow(recNo() - 1) : -1;
-    m_model.setSort(expression);
-    if (current >= 0) {
-        for (int row = 0; row < m_model.rowCount(); ++row) {
-            if (m_model.tableRow(row) == current)
-                return moveTo(row + 1);
-        }
+    try {
+        const QVariant current = recNo() > 0 ? m_model.identity(recNo() - 1) : QVariant();
+        WaitBox wait(this, QStringLiteral("Идёт сортировка списка..."));
+        m_model.setSort(expression);
+        if (const int row = current.isValid() ? m_model.rowOf(current) : -1; row >= 0)
+            return moveTo(row + 1);
+    } catch (const Error& error) {
+        ui::prompter().inform(this, ui::Prompter::Icon::Error,
+                              QStringLiteral("Список не отсортирован.\n") + error.message());
     }
     moveTo(1);
 }

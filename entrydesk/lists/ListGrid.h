@@ -1,28 +1,34 @@
 #pragma once
 
-#include "lists/core/ListTable.h"
+#include "lists/core/ListRows.h"
 
 #include <QAbstractTableModel>
 #include <QTableView>
+#include <memory>
 
 namespace tolma::entry::lists {
 
-/// The rows of a list in the order of its sort, showing the chosen fields.
+/// The rows of a list in the order of its sort, showing the chosen fields;
+/// the rows are read from their source as they are shown.
 class ListGridModel final : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit ListGridModel(QObject* parent = nullptr);
 
-    void setTable(ListTable table);
-    const ListTable& table() const { return m_table; }
-    /// Shows @p fields in this order; names the table lacks are left out.
+    /// Reads from @p rows, sorted as before; the chosen fields stay.
+    void setRows(std::unique_ptr<ListRows> rows);
+    /// Every field of the list, in the statement's order.
+    const QStringList& fields() const { return m_rows->fields(); }
+    /// Shows @p fields in this order; names the list lacks are left out.
     void setColumns(const QStringList& fields);
     QStringList columns() const;
+    /// Sorts; when the sort fails the rows stay in their first order and it is thrown.
     void setSort(const QString& expression);
     const QString& sort() const { return m_sort; }
-    /// The table row shown at @p row.
-    int tableRow(int row) const { return m_order.at(row); }
+    /// What tells the record at @p row from the others, and where a sort put it (-1: gone).
+    QVariant identity(int row) const { return m_rows->identity(row); }
+    int rowOf(const QVariant& identity) const { return m_rows->rowOf(identity); }
     QString text(int row, const QString& field) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -31,14 +37,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    ListTable m_table;
-    QList<int> m_columns;  // table fields shown, in order
-    QList<int> m_order;    // table rows, in sort order
+    /// The text of field @p field at @p row; empty when its page cannot be read.
+    QString cell(int row, int field) const;
+
+    std::unique_ptr<ListRows> m_rows;
+    QList<int> m_columns;  // fields shown, in order
     QString m_sort;
 };
 
-/// The grid of a list window: whole rows, a click on a column title sorts by
-/// it (again: descending), the record number counts from 1.
+/// The grid of a list window: a click on a column title sorts by it (again:
+/// descending), the record number counts from 1.
 class ListGrid final : public QTableView {
     Q_OBJECT
 
@@ -52,7 +60,7 @@ public:
     int recNo() const;
     /// Moves to row @p recNo, lowered to the row count.
     void moveTo(int recNo);
-    /// Sorts and stays on the same record.
+    /// Sorts and stays on the same record; a sort that fails is reported.
     void sortBy(const QString& expression);
     /// The default sort: the first five shown fields, one for a large list.
     void sortByDefault();

@@ -2,8 +2,8 @@
 
 #include "ListGrid.h"
 #include "ListPrintout.h"
+#include "lists/core/ListRows.h"
 #include "TfListFields.h"
-#include "WaitBox.h"
 
 #include "core/Error.h"
 #include "data/TdmData.h"
@@ -77,9 +77,11 @@ ListWindowBase::~ListWindowBase() = default;
 
 void ListWindowBase::addAboveList(QWidget* widget) { m_layout->insertWidget(m_layout->count() - 2, widget); }
 
-void ListWindowBase::setRows(ListTable rows)
+void ListWindowBase::setRows(ListTable rows) { setRows(std::make_unique<TableRows>(std::move(rows))); }
+
+void ListWindowBase::setRows(std::unique_ptr<ListRows> rows)
 {
-    m_grid->rows().setTable(std::move(rows));
+    m_grid->rows().setRows(std::move(rows));
     m_tbOpen->setEnabled(hasRows());
     updatePanels();
 }
@@ -139,11 +141,7 @@ void ListWindowBase::tbChooseFieldsClick()
     updatePanels();
 }
 
-void ListWindowBase::tbSortClick()
-{
-    WaitBox wait(this, QStringLiteral("Идёт сортировка списка..."));
-    m_grid->sortByDefault();
-}
+void ListWindowBase::tbSortClick() { m_grid->sortByDefault(); }
 
 void ListWindowBase::tbPrintClick()
 {

@@ -14,6 +14,7 @@ class TdmData;
 namespace tolma::entry::lists {
 
 class ListGrid;
+class ListRows;
 class TfListFields;
 struct ListTable;
 
@@ -46,8 +47,9 @@ class ListWindowBase : public QDialog {
 public:
     ~ListWindowBase() override;
 
-    /// Binds the grid to freshly read rows; the chosen columns stay.
+    /// Binds the grid to freshly read rows; the chosen columns and the sort stay.
     void setRows(ListTable rows);
+    void setRows(std::unique_ptr<ListRows> rows);
     /// Loads the stored columns and width and applies them: when the window is new.
     void applyStoredColumns();
     /// The saved sort and row, or the default sort.

@@ -7,7 +7,7 @@
 #include "WaitBox.h"
 #include "lists/core/BasePersonList.h"
 #include "lists/core/ErrorTypeChoice.h"
-#include "lists/core/ListTable.h"
+#include "lists/core/PagedListRows.h"
 #include "lists/core/PersonListChoices.h"
 #include "lists/core/PersonListKinds.h"
 
@@ -118,11 +118,12 @@ void PersonListFlow::showLists(const BaseCriteria& criteria, const QString& basi
                 continue;
             }
 
-            ListTable rows;
+            std::unique_ptr<ListRows> rows;
             {
                 WaitBox wait(m_parent, QStringLiteral("Идёт формирование выбранного списка..."));
-                rows = readListTable(m_data, personListQuery(m_data, kind->number,
-                                                             addParams ? addParams->criteria() : AdditionalCriteria{}));
+                const AdditionalCriteria additional = addParams ? addParams->criteria() : AdditionalCriteria{};
+                rows = personListRows(m_data, personListQuery(m_data, kind->number, additional),
+                                      listRepeatsPersons(m_data, kind->number, additional));
             }
             if (newList || !list) {
                 list = std::make_unique<TfPersList>(m_data, kind->title, m_documentLists, m_parent);

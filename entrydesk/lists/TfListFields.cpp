@@ -46,9 +46,9 @@ QListWidget* fieldBox(QWidget* parent, const char* name)
 
 } // namespace
 
-TfListFields::TfListFields(ProgramState& state, ListGrid& grid, const QString& title, ListColumnsFile file,
+TfListFields::TfListFields(const ProgramState& state, ListGrid& grid, const QString& title, ListColumnsFile file,
                            QWidget* parent)
-    : QDialog(parent), m_state(state), m_grid(grid), m_title(title), m_file(std::move(file))
+    : QDialog(parent), m_grid(grid), m_title(title), m_file(std::move(file))
 {
     setObjectName(QStringLiteral("fListFields"));
     setWindowTitle(state.prefixed(QStringLiteral("Поля списка")));
@@ -114,7 +114,7 @@ TfListFields::TfListFields(ProgramState& state, ListGrid& grid, const QString& t
     new ui::KeyPreview(*this, [this](QKeyEvent* event) { return keyPressed(event); });
 }
 
-QStringList TfListFields::allFields() const { return m_grid.rows().table().fields; }
+QStringList TfListFields::allFields() const { return m_grid.rows().fields(); }
 QStringList TfListFields::shownFields() const { return items(m_lbSelectedFields); }
 QStringList TfListFields::hiddenFields() const { return items(m_lbAvailableFields); }
 
@@ -199,10 +199,6 @@ void TfListFields::bbFieldDownClick()
 
 void TfListFields::tbSaveClick()
 {
-    m_state.SavedPersonListSort.clear();
-    m_state.SavedDataListSort.clear();
-    m_state.SavedPersonListRecNo = 1;
-    m_state.SavedDataListRecNo = 1;
     ApplyListFields();
     accept();
 }
@@ -211,11 +207,8 @@ void TfListFields::tbCancelClick() { LoadListFields(); }
 
 void TfListFields::ApplyListFields()
 {
-    const bool personList = m_grid.objectName() == QLatin1String("dbgPersList");
-    const int recNo = personList ? m_state.SavedPersonListRecNo : m_state.SavedDataListRecNo;
-    const QString& savedSort = personList ? m_state.SavedPersonListSort : m_state.SavedDataListSort;
     const int width = m_file.windowWidth(m_title);
-    m_grid.rows().setSort({});
+    const int recNo = m_grid.recNo();
     m_grid.showFields(shownFields());
     try {
         m_file.store(m_title, {shownFields(), hiddenFields(), width});
@@ -223,10 +216,9 @@ void TfListFields::ApplyListFields()
         ui::prompter().inform(this, ui::Prompter::Icon::Warning,
                               QStringLiteral("Выбор полей списка не сохранён.\n\r") + error.message());
     }
-    if (savedSort.isEmpty())
+    // The sort and the row stay; a list not sorted yet takes the default sort.
+    if (m_grid.rows().sort().isEmpty())
         m_grid.sortByDefault();
-    else
-        m_grid.sortBy(savedSort);
     m_grid.moveTo(recNo);
 }
 
