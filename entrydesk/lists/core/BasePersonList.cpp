@@ -155,7 +155,8 @@ const char* const DeathKind = R"((D."Тип обследования" * 100 + D.
 /// years of oncology forms, death coupons' diagnoses, death diagnoses, years
 /// of exclusion, leaving and death by coupon, state codes of death and of
 /// leaving. These rows are few: the diagnoses are found by their types in
-/// the index that holds them, the coupons by their reason, then read. The
+/// the index that holds them (pairs of type and subtype, which an index of
+/// the types would serve), the coupons by their reason, then read. The
 /// first part gives the server the types of the columns that it leaves empty.
 const char* const OtherFacts = R"(INSERT INTO {F} AS F (id, activity, excluded, left_year, death_coupon, death_coupon_year,
  coupon_diagnosis, coupon_diagnosis_year, death_kind, deceased_state, deceased_state_year)
@@ -177,8 +178,9 @@ SELECT id, MAX(activity), MAX(excluded), MAX(left_year), MAX(death_coupon), MAX(
    AND E."Тип обследования" = 2
   LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
    AND M."Идентификатор причины снятия с учёта" = 3
- WHERE D."Идентификатор" IN (SELECT W."Идентификатор" FROM "Заболевание" W WHERE W."Тип обследования" IN (2, 4, 5)
-  AND W."Тип обследования" * 100 + W."Подтип обследования" IN (201, 401, 402, 403, 505, 507))
+ WHERE D."Идентификатор" IN (SELECT W."Идентификатор" FROM "Заболевание" W
+  WHERE W."Тип обследования" = 2 AND W."Подтип обследования" = 1 OR W."Тип обследования" = 4 AND W."Подтип обследования" IN (1, 2, 3)
+  OR W."Тип обследования" = 5 AND W."Подтип обследования" IN (5, 7))
  UNION ALL
  SELECT E."Идентификатор человека", NULL,
   CASE WHEN M."Идентификатор причины снятия с учёта" = 2 THEN M."Отчётный год" END,
