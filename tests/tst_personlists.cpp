@@ -487,6 +487,17 @@ void TestPersonLists::sameDateAddressesAndSecondCard()
     okpo.useOkpo = true;
     okpo.okpo = 87654321;
     QCOMPARE(listed(okpo), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
+    // The record's category and additional code pick the card as its OKPO code does.
+    registry.rows.category(record, 7);
+    registry.rows.exec(QStringLiteral("UPDATE \"Учёт\" SET \"Дополнительный код ОКПО\" = 3 WHERE \"Идентификатор\" = :record"),
+                       {{QStringLiteral("record"), record}});
+    BaseCriteria category;
+    category.category = 7;
+    QCOMPARE(listed(category), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
+    okpo.additionalOkpo = 3;
+    QCOMPARE(listed(okpo), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
+    okpo.additionalOkpo = 4;
+    QCOMPARE(listed(okpo), QList<QStringList>());
 }
 
 void TestPersonLists::rebuildReplacesTheList()
