@@ -202,7 +202,8 @@ QStringList column(const ListTable& table, const char* field)
 /// just before it runs, and keeps every plan line that reads a registry
 /// table other than by an identifier or a range of codes: a whole table, or
 /// every person with a code. The base list and the work tables may be read
-/// whole.
+/// whole, and so may an index that holds all a statement reads, once per
+/// statement (kind 8 gathers its diagnoses by their types so).
 class SubListPlans {
 public:
     explicit SubListPlans(db::Database& db) : m_db(db)
@@ -229,7 +230,8 @@ private:
         ++planned;
         while (plan.next()) {
             const QString line = plan.value(3).toString();
-            if (readsAround(line))
+            const bool oncePerStatement = plan.value(1).toInt() == 0;
+            if (readsAround(line) && !(oncePerStatement && line.contains(QLatin1String(" USING COVERING INDEX "))))
                 faults << line + QStringLiteral("  ←  ") + sql.simplified();
         }
     }
@@ -485,6 +487,17 @@ void TestPersonLists::sameDateAddressesAndSecondCard()
     okpo.useOkpo = true;
     okpo.okpo = 87654321;
     QCOMPARE(listed(okpo), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
+    // The record's category and additional code pick the card as its OKPO code does.
+    registry.rows.category(record, 7);
+    registry.rows.exec(QStringLiteral("UPDATE \"Учёт\" SET \"Дополнительный код ОКПО\" = 3 WHERE \"Идентификатор\" = :record"),
+                       {{QStringLiteral("record"), record}});
+    BaseCriteria category;
+    category.category = 7;
+    QCOMPARE(listed(category), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
+    okpo.additionalOkpo = 3;
+    QCOMPARE(listed(okpo), (QList<QStringList>{{two, "Брянская обл.", "2003", "87654321"}}));
+    okpo.additionalOkpo = 4;
+    QCOMPARE(listed(okpo), QList<QStringList>());
 }
 
 void TestPersonLists::rebuildReplacesTheList()

@@ -47,13 +47,14 @@ const WorkColumn Columns[] = {
     {"Ч_Мин_Ид_Связанного_лица", K::Id64},
 };
 
-/// The work tables of one build, each keyed by the person: "{R}" the
-/// registration records, "{F}" the facts that make the registration status,
-/// "{A}" the date and kind of the current address.
-const WorkColumn Records[] = {
-    {"id", K::Id64}, {"year", K::SmallInt}, {"okpo", K::Int}, {"additional", K::Int}, {"number", K::Int}};
+/// The work tables of one build, each keyed by the person: "{F}" the
+/// registration card and the facts that make the registration status, "{A}"
+/// the date and kind of the current address.
 const WorkColumn Facts[] = {
     {"id", K::Id64},
+    {"first_card", K::Int},            ///< the date of the first registration card asked for, yyyymmdd
+    {"record", K::Id64},               ///< its registration record (the smallest of the cards' until corrected)
+    {"last_record", K::Id64},          ///< the largest record of those cards: several when it differs
     {"activity", K::SmallInt},         ///< the latest activity year
     {"excluded", K::SmallInt},         ///< the latest year of a coupon excluding from the registry
     {"left_year", K::SmallInt},        ///< the latest year of leaving, by coupon or state code
@@ -118,53 +119,58 @@ private:
     QList<std::pair<QString, QString>> m_work;
 };
 
-/// Each person's first registration card (by date) whose record meets the
-/// criteria; an organisation is a range of identifiers.
-const char* const RecordsFrom = R"(INSERT INTO {R} (id, year, okpo, additional, number)
-SELECT E."Идентификатор человека", E."Дата обследования Год", R."Код ОКПО", R."Дополнительный код ОКПО", R."Регистрационный номер"
-FROM "Обследование" E INNER JOIN "Учёт" R ON R."Идентификатор" = E."Идентификатор учёта"
-WHERE E."Тип обследования" = 1)";
-const char* const RecordsOrder = R"( ORDER BY E."Идентификатор человека", E."Дата обследования Год", E."Дата обследования Месяц",
- E."Дата обследования День" ON CONFLICT DO NOTHING)";
+/// A registration card: the documents of type 1 with a record; the
+/// criteria of the record follow as conditions. "{CardDate}" is its date.
+const char* const Card = R"(E."Тип обследования" = 1 AND E."Идентификатор учёта" IS NOT NULL)";
+const char* const CardDate = R"(E."Дата обследования Год" * 10000 + E."Дата обследования Месяц" * 100 + E."Дата обследования День")";
 
-/// What the documents tell of each listed person: the years of the coupons
-/// (activity, exclusion, leaving, death) and the categories of the records.
-/// The documents are read once, in the order of the person's index.
-const char* const DocumentFacts = R"(INSERT INTO {F} (id, activity, excluded, left_year, death_coupon, death_coupon_year,
- min_category, max_category)
-SELECT E."Идентификатор человека", MAX(M."Отчётный год"),
- MAX(CASE WHEN M."Идентификатор причины снятия с учёта" = 2 THEN M."Отчётный год" END),
- MAX(CASE WHEN M."Идентификатор причины снятия с учёта" = 1 THEN M."Отчётный год" END),
- MAX(CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN 1 END),
- MAX(CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN M."Отчётный год" END),
- MIN(C."Идентификатор категории"), MAX(C."Идентификатор категории")
+/// What the documents tell of each person with a registration card asked
+/// for: the first card's date and record, the latest coupon year and the
+/// categories of the records. The documents are read once, in the order of
+/// the person's index, with a few aggregates each: the card's record is
+/// known when the cards share one (FirstCardRecord finds it otherwise), and
+/// the few coupons with a reason for leaving come with the other facts.
+const char* const DocumentFacts = R"(INSERT INTO {F} (id, first_card, record, last_record, activity, min_category, max_category)
+SELECT E."Идентификатор человека", MIN(CASE WHEN {Card} THEN {CardDate} END),
+ MIN(CASE WHEN {Card} THEN E."Идентификатор учёта" END), MAX(CASE WHEN {Card} THEN E."Идентификатор учёта" END),
+ MAX(M."Отчётный год"), MIN(C."Идентификатор категории"), MAX(C."Идентификатор категории")
 FROM "Обследование" E
  LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
- LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"
-WHERE E."Идентификатор человека" IN (SELECT id FROM {R})
-GROUP BY E."Идентификатор человека")";
+ LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"{Records}{Persons}
+GROUP BY E."Идентификатор человека" HAVING MIN(CASE WHEN {Card} THEN {CardDate} END) IS NOT NULL)";
+
+/// The record is looked up only for the cards whose records differ.
+const char* const FirstCardRecord = R"(UPDATE {F} SET record = (SELECT E."Идентификатор учёта" FROM "Обследование" E
+ WHERE E."Идентификатор человека" = {F}.id AND E."Дата обследования Год" = {F}.first_card / 10000
+ AND E."Дата обследования Месяц" = {F}.first_card / 100 % 100 AND E."Дата обследования День" = {F}.first_card % 100
+ AND E."Тип обследования" = 1)
+WHERE record < last_record)";
 
 /// Death diagnoses of the largest kind win, then their latest detection year:
 /// kind * 10000 + the year + 1 (0 when unknown), the largest of a person's.
 const char* const DeathKind = R"((D."Тип обследования" * 100 + D."Подтип обследования") * 10000
  + COALESCE(D."Дата выявления Год" + 1, 0))";
 
-/// What the diagnoses and the states add: activity years of oncology forms,
-/// death coupons' diagnoses, death diagnoses, state codes of death and of
-/// leaving. These rows are few; the diagnoses are found by their types in
-/// the index that holds them, then read.
-const char* const OtherFacts = R"(INSERT INTO {F} AS F (id, activity, left_year, coupon_diagnosis, coupon_diagnosis_year,
- death_kind, deceased_state, deceased_state_year)
-SELECT id, MAX(activity), MAX(left_year), MAX(coupon_diagnosis), MAX(coupon_diagnosis_year), MAX(death_kind),
- MAX(deceased_state), MAX(deceased_state_year) FROM (
+/// What the diagnoses, the coupons with a reason and the states add: activity
+/// years of oncology forms, death coupons' diagnoses, death diagnoses, years
+/// of exclusion, leaving and death by coupon, state codes of death and of
+/// leaving. These rows are few: the diagnoses are found by their types in
+/// the index that holds them (pairs of type and subtype, which an index of
+/// the types would serve), the coupons by their reason, then read. The
+/// first part gives the server the types of the columns that it leaves empty.
+const char* const OtherFacts = R"(INSERT INTO {F} AS F (id, activity, excluded, left_year, death_coupon, death_coupon_year,
+ coupon_diagnosis, coupon_diagnosis_year, death_kind, deceased_state, deceased_state_year)
+SELECT id, MAX(activity), MAX(excluded), MAX(left_year), MAX(death_coupon), MAX(death_coupon_year), MAX(coupon_diagnosis),
+ MAX(coupon_diagnosis_year), MAX(death_kind), MAX(deceased_state), MAX(deceased_state_year) FROM (
  SELECT D."Идентификатор человека" AS id,
   CASE WHEN D."Тип обследования" = 4 AND D."Подтип обследования" = 1 THEN D."Дата выявления Год" END AS activity,
-  NULL AS left_year,
+  CAST(NULL AS INTEGER) AS excluded, CAST(NULL AS INTEGER) AS left_year, CAST(NULL AS INTEGER) AS death_coupon,
+  CAST(NULL AS INTEGER) AS death_coupon_year,
   CASE WHEN M."Идентификатор" IS NOT NULL THEN 1 END AS coupon_diagnosis,
   CASE WHEN M."Идентификатор" IS NOT NULL THEN D."Дата выявления Год" END AS coupon_diagnosis_year,
   CASE WHEN D."Тип обследования" * 100 + D."Подтип обследования" IN (201, 402, 403, 505, 507) THEN {DeathKind} END
    AS death_kind,
-  NULL AS deceased_state, NULL AS deceased_state_year
+  CAST(NULL AS INTEGER) AS deceased_state, CAST(NULL AS INTEGER) AS deceased_state_year
  FROM "Заболевание" D
   LEFT JOIN "Обследование" E ON D."Тип обследования" = 2 AND D."Подтип обследования" = 1
    AND E."Идентификатор человека" = D."Идентификатор человека" AND E."Дата обследования Год" = D."Дата обследования Год"
@@ -173,14 +179,24 @@ SELECT id, MAX(activity), MAX(left_year), MAX(coupon_diagnosis), MAX(coupon_diag
   LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
    AND M."Идентификатор причины снятия с учёта" = 3
  WHERE D."Идентификатор" IN (SELECT W."Идентификатор" FROM "Заболевание" W
-  WHERE W."Тип обследования" * 100 + W."Подтип обследования" IN (201, 401, 402, 403, 505, 507))
+  WHERE W."Тип обследования" = 2 AND W."Подтип обследования" = 1 OR W."Тип обследования" = 4 AND W."Подтип обследования" IN (1, 2, 3)
+  OR W."Тип обследования" = 5 AND W."Подтип обследования" IN (5, 7))
  UNION ALL
- SELECT P."Идентификатор человека", CASE WHEN P."Тип обследования" = 4 THEN P."Отчётный год" END,
-  CASE WHEN P."Идентификатор шифра состояния" = 5 THEN P."Отчётный год" END, NULL, NULL, NULL,
+ SELECT E."Идентификатор человека", NULL,
+  CASE WHEN M."Идентификатор причины снятия с учёта" = 2 THEN M."Отчётный год" END,
+  CASE WHEN M."Идентификатор причины снятия с учёта" = 1 THEN M."Отчётный год" END,
+  CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN 1 END,
+  CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN M."Отчётный год" END,
+  NULL, NULL, NULL, NULL, NULL
+ FROM "Медицинское обследование" M CROSS JOIN "Обследование" E
+ WHERE M."Идентификатор причины снятия с учёта" IN (1, 2, 3) AND E."Идентификатор МО" = M."Идентификатор"
+ UNION ALL
+ SELECT P."Идентификатор человека", CASE WHEN P."Тип обследования" = 4 THEN P."Отчётный год" END, NULL,
+  CASE WHEN P."Идентификатор шифра состояния" = 5 THEN P."Отчётный год" END, NULL, NULL, NULL, NULL, NULL,
   CASE WHEN P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4) THEN 1 END,
   CASE WHEN P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4) THEN P."Отчётный год" END
  FROM "Физ состояние" P WHERE P."Тип обследования" = 4 OR P."Идентификатор шифра состояния" = 5
-) X WHERE id IN (SELECT id FROM {R}) GROUP BY id
+) X WHERE id IN (SELECT id FROM {F}) GROUP BY id
 ON CONFLICT (id) DO UPDATE SET )";
 
 /// The latest of the known value and the new one.
@@ -190,7 +206,7 @@ QString later(const char* column)
         .arg(QLatin1String(column));
 }
 
-/// The date and kind of each listed person's current address: the latest
+/// The date and kind of each person's current address: the latest
 /// document's, section IV of a registration card (11) before a coupon's (21)
 /// of the same date. The largest of date * 100 + 99 - kind is that one.
 const char* const AddressKeys = R"(INSERT INTO {A} (id, year, month, day, type, subtype)
@@ -198,8 +214,7 @@ SELECT id, k / 1000000, k / 10000 % 100, k / 100 % 100, (99 - k % 100) / 10, (99
  SELECT A."Идентификатор человека" AS id, MAX(CAST(A."Дата обследования Год" AS BIGINT) * 1000000
   + A."Дата обследования Месяц" * 10000 + A."Дата обследования День" * 100 + 99 - A."Тип обследования" * 10
   - A."Подтип обследования") AS k
- FROM "Место жительства" A WHERE A."Тип обследования" * 10 + A."Подтип обследования" IN (11, 21)
-  AND A."Идентификатор человека" IN (SELECT id FROM {R})
+ FROM "Место жительства" A WHERE A."Тип обследования" * 10 + A."Подтип обследования" IN (11, 21){Persons}
  GROUP BY A."Идентификатор человека") K)";
 
 /// A registration status rule: the first that holds gives the status and the year.
@@ -230,21 +245,22 @@ QString byRules(bool year)
     return expression + (year ? QStringLiteral(" END") : QStringLiteral(" ELSE 0 END"));
 }
 
-/// The base list from the work tables; the persons' criteria follow as conditions.
+/// The base list from the work tables, in the order of the persons; their criteria follow as conditions.
 const char* const BaseList = R"(INSERT INTO {T} ("Ч_Идентификатор", "Ч_Идентификатор_РЦ", "Ч_Идентификатор_организации",
  "Ч_Год_регистрации", "Ч_Код_ОКПО", "Ч_Дополнительный_код_ОКПО", "Ч_Номер_регистрационной_карты",
  "Ч_Фамилия", "Ч_Девичья_фамилия", "Ч_Имя", "Ч_Отчество", "Ч_Пол", "Ч_Дата_рождения", "Ч_Возрастная_группа",
  "Ч_Субъект_РФ_или_СССР", "Ч_Район", "Ч_Сельсовет", "Ч_Населённый_пункт", "Ч_Код_ТЕРСОН_пункта", "Ч_Код_ОКТМО_пункта",
  "Ч_Улица", "Ч_Дом_корпус_квартира", "Ч_Мин_категория", "Ч_Макс_категория", "Ч_Статус", "Ч_Отч_год_выбытия")
-SELECT R.id, R.id / 10000000000000000, (R.id / 100000000000) % 1000, R.year, R.okpo, R.additional, R.number,
+SELECT F.id, F.id / 10000000000000000, (F.id / 100000000000) % 1000, F.first_card / 10000, R."Код ОКПО",
+ R."Дополнительный код ОКПО", R."Регистрационный номер",
  H."Фамилия", H."Прежняя фамилия", H."Имя", H."Отчество", H."Пол", H."Дата рождения", {AgeGroup},
  A."Субъект РФ или СССР", A."Район", A."Сельсовет", A."Населённый пункт", A."Код ТЕРСОН пункта", A."Код ОКТМО пункта",
  A."Улица", A."Дом корпус квартира", F.min_category, F.max_category, {Status}, {Year}
-FROM {R} R CROSS JOIN "Человек" H CROSS JOIN {A} L CROSS JOIN "Место жительства" A LEFT JOIN {F} F ON F.id = R.id
-WHERE H."Идентификатор" = R.id AND L.id = R.id AND A."Идентификатор человека" = R.id
+FROM {F} F CROSS JOIN "Учёт" R CROSS JOIN "Человек" H CROSS JOIN {A} L CROSS JOIN "Место жительства" A
+WHERE R."Идентификатор" = F.record AND H."Идентификатор" = F.id AND L.id = F.id AND A."Идентификатор человека" = F.id
  AND A."Дата обследования Год" = L.year AND A."Дата обследования Месяц" = L.month AND A."Дата обследования День" = L.day
  AND A."Тип обследования" = L.type AND A."Подтип обследования" = L.subtype
- AND R.okpo IS NOT NULL AND A."Субъект РФ или СССР" IS NOT NULL)";
+ AND R."Код ОКПО" IS NOT NULL AND A."Субъект РФ или СССР" IS NOT NULL)";
 
 /// The smallest linked person in the list, for the persons that have links.
 const char* const LinkedPersons = R"(UPDATE {T} SET "Ч_Мин_Ид_Связанного_лица" = (SELECT MIN(other) FROM (
@@ -264,7 +280,6 @@ void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int curren
 {
     const db::Dialect& dialect = data.database().dialect();
     Statements statements(data, basePersonListTable(data));
-    statements.work(QStringLiteral("{R}"), data.withSuffix(QStringLiteral("_Temp_PersRecords")));
     statements.work(QStringLiteral("{F}"), data.withSuffix(QStringLiteral("_Temp_PersFacts")));
     statements.work(QStringLiteral("{A}"), data.withSuffix(QStringLiteral("_Temp_PersAddresses")));
     const QString birthYear = dialect.datePart(db::DatePart::Year, QStringLiteral("H.\"Дата рождения\""));
@@ -273,42 +288,57 @@ void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int curren
     try {
         statements.drop(true);
         statements.create(QStringLiteral("{T}"), Columns);
-        statements.create(QStringLiteral("{R}"), Records);
         statements.create(QStringLiteral("{F}"), Facts);
         statements.create(QStringLiteral("{A}"), Addresses);
 
-        // 1. The registration records asked for; persons without one leave.
-        QString records = sql(RecordsFrom);
-        db::Binds recordBinds;
+        // An organisation is a range of the persons' identifiers.
+        db::Binds range;
+        const auto persons = [&](const char* column, const char* joint) {
+            return criteria.organisation ? QStringLiteral(" %1 %2 BETWEEN :first AND :last")
+                                               .arg(QLatin1String(joint), QString::fromUtf8(column))
+                                         : QString();
+        };
         if (criteria.organisation) {
             const qint64 first = schema::composeIdentifier(criteria.organisation->first, criteria.organisation->second, 0);
-            records += sql(R"( AND E."Идентификатор человека" BETWEEN :first AND :last)");
-            recordBinds.insert(QStringLiteral("first"), first);
-            recordBinds.insert(QStringLiteral("last"), first + schema::composeIdentifier(0, 1, 0) - 1);
+            range.insert(QStringLiteral("first"), first);
+            range.insert(QStringLiteral("last"), first + schema::composeIdentifier(0, 1, 0) - 1);
         }
+
+        // 1. The first registration card whose record meets the criteria and
+        // what the documents tell; persons without such a card leave.
+        QString card = sql(Card);
+        QString records;
+        db::Binds cardBinds = range;
         if (criteria.useOkpo) {
-            records += sql(R"( AND R."Код ОКПО" = :okpo)");
-            recordBinds.insert(QStringLiteral("okpo"), criteria.okpo ? QVariant(*criteria.okpo) : QVariant(QMetaType(QMetaType::Int)));
+            records = sql(R"( LEFT JOIN "Учёт" R ON R."Идентификатор" = E."Идентификатор учёта" AND E."Тип обследования" = 1)");
+            card += sql(R"( AND R."Код ОКПО" = :okpo)");
+            cardBinds.insert(QStringLiteral("okpo"), criteria.okpo ? QVariant(*criteria.okpo) : QVariant(QMetaType(QMetaType::Int)));
             if (criteria.additionalOkpo) {
-                records += sql(R"( AND R."Дополнительный код ОКПО" = :additional)");
-                recordBinds.insert(QStringLiteral("additional"), *criteria.additionalOkpo);
+                card += sql(R"( AND R."Дополнительный код ОКПО" = :additional)");
+                cardBinds.insert(QStringLiteral("additional"), *criteria.additionalOkpo);
             }
         }
         if (criteria.category) {
-            records += sql(R"( AND EXISTS (SELECT 1 FROM "Категоризация" C WHERE C."Идентификатор учёта" = R."Идентификатор"
- AND C."Идентификатор категории" = :category))");
-            recordBinds.insert(QStringLiteral("category"), *criteria.category);
+            card += sql(R"( AND EXISTS (SELECT 1 FROM "Категоризация" K WHERE K."Идентификатор учёта" = E."Идентификатор учёта"
+ AND K."Идентификатор категории" = :category))");
+            cardBinds.insert(QStringLiteral("category"), *criteria.category);
         }
-        statements.run(records + sql(RecordsOrder), recordBinds);
+        statements.run(sql(DocumentFacts)
+                           .replace(QStringLiteral("{Records}"), records)
+                           .replace(QStringLiteral("{Persons}"), persons("E.\"Идентификатор человека\"", "WHERE"))
+                           .replace(QStringLiteral("{Card}"), card)
+                           .replace(QStringLiteral("{CardDate}"), sql(CardDate)),
+                       cardBinds);
+        statements.run(sql(FirstCardRecord));
 
-        // 2. What makes the registration status, and the current address.
-        statements.run(sql(DocumentFacts));
-        statements.run(QString(sql(OtherFacts)).replace(QStringLiteral("{DeathKind}"), sql(DeathKind))
-                       + QStringList{later("activity"), later("left_year"), later("coupon_diagnosis"),
-                                     later("coupon_diagnosis_year"), later("death_kind"), later("deceased_state"),
-                                     later("deceased_state_year")}
+        // 2. The rest of what makes the registration status, and the current address.
+        statements.run(sql(OtherFacts).replace(QStringLiteral("{DeathKind}"), sql(DeathKind))
+                       + QStringList{later("activity"), later("excluded"), later("left_year"), later("death_coupon"),
+                                     later("death_coupon_year"), later("coupon_diagnosis"), later("coupon_diagnosis_year"),
+                                     later("death_kind"), later("deceased_state"), later("deceased_state_year")}
                              .join(QStringLiteral(", ")));
-        statements.run(sql(AddressKeys));
+        statements.run(sql(AddressKeys).replace(QStringLiteral("{Persons}"), persons("A.\"Идентификатор человека\"", "AND")),
+                       range);
 
         // 3. The list: the persons, their address and status, as asked.
         QString list = sql(BaseList)

@@ -31,35 +31,40 @@ SubList disability()
                        {QStringLiteral("Ч_Код_заболевания_ТекИнв"), K::Text, 5}};
     subList.shown = sql(R"(, X."Ч_Идентификатор_группы_инвалидности_Тек" AS "Группа инв",
  X."Ч_Год_установ_группы_инвалидности_Тек" AS "Год инв", X."Ч_Код_заболевания_ТекИнв" AS "МКБ инв")");
-    const QString sameExamination = sql(R"("Физ состояние" F ON F."Идентификатор человека" = D."Идентификатор человека"
+    const QString sameExamination = sql(R"(F."Идентификатор человека" = D."Идентификатор человека"
  AND F."Дата обследования Год" = D."Дата обследования Год" AND F."Дата обследования Месяц" = D."Дата обследования Месяц"
  AND F."Дата обследования День" = D."Дата обследования День" AND F."Тип обследования" = D."Тип обследования")");
     const QString latestExamination
         = sql(R"(D."Дата обследования Год" DESC, D."Дата обследования Месяц" DESC, D."Дата обследования День" DESC)");
+    const QString withGroup = sql(R"( AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
     // An oncology form's diagnosis whose state row has a disability group: its reporting year.
-    const QString oncology = QStringLiteral("FROM \"Заболевание\" D INNER JOIN ") + sameExamination
+    const QString oncology = sql(R"(FROM "Заболевание" D INNER JOIN "Физ состояние" F ON )") + sameExamination
                              + sql(R"( WHERE D."Идентификатор человека" = {S}."Ч_Идентификатор" AND D."Тип обследования" = 4
- AND D."Подтип обследования" = 1 AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
-    // Person by person from the base list (the cross joins keep that order on the embedded engine).
-    const QString oncologyOf = QStringLiteral(" FROM {T} P CROSS JOIN \"Заболевание\" D CROSS JOIN ")
-                               + QString(sameExamination).replace(QStringLiteral(" ON "), QStringLiteral(" WHERE "))
-                               + sql(R"( AND D."Идентификатор человека" = P."Ч_Идентификатор" AND D."Тип обследования" = 4
- AND D."Подтип обследования" = 1 AND F."Идентификатор группы инвалидности" IS NOT NULL AND F."Отчётный год" IS NOT NULL)");
+ AND D."Подтип обследования" = 1)") + withGroup;
+    // The disability diagnoses of the base persons, coupons' (2, 7) and
+    // oncology forms' (4, 1), are found in one pass over the index that holds
+    // the diagnoses' types, then read by their identifiers.
+    const QString collected = sql(R"( FROM {D} CROSS JOIN "Заболевание" D )");
+    const QString ofKind = sql(R"({D}.type = %1 AND D."Идентификатор" = {D}.diagnosis)");
+    subList.usesDiagnoses = true;
     // Only the persons with a disability diagnosis are written: first each
     // one's latest coupon diagnosis (by detection year, then examination;
     // the first row of a person stays), then those with an oncology one.
     subList.steps
+        << SubListStep{sql(R"(INSERT INTO {D} (id, type, subtype, diagnosis)
+SELECT W."Идентификатор человека", W."Тип обследования", W."Подтип обследования", W."Идентификатор" FROM "Заболевание" W
+WHERE (W."Тип обследования" = 2 AND W."Подтип обследования" = 7 OR W."Тип обследования" = 4 AND W."Подтип обследования" = 1)
+ AND W."Идентификатор человека" IN (SELECT "Ч_Идентификатор" FROM {T}))")}
         << SubListStep{sql(R"(INSERT INTO {S} ("Ч_Идентификатор", "Ч_Идентификатор_группы_инвалидности_Тек",
  "Ч_Год_установ_группы_инвалидности_Тек", "Ч_Код_заболевания_ТекИнв")
-SELECT P."Ч_Идентификатор", F."Идентификатор группы инвалидности", D."Дата выявления Год", D."Код заболевания"
-FROM {T} P CROSS JOIN "Заболевание" D LEFT OUTER JOIN )")
-                       + sameExamination
-                       + sql(R"( WHERE D."Идентификатор человека" = P."Ч_Идентификатор" AND D."Тип обследования" = 2
- AND D."Подтип обследования" = 7 AND D."Дата выявления Год" IS NOT NULL
-ORDER BY P."Ч_Идентификатор", D."Дата выявления Год" DESC, )")
+SELECT {D}.id, F."Идентификатор группы инвалидности", D."Дата выявления Год", D."Код заболевания")")
+                       + collected + sql(R"(LEFT OUTER JOIN "Физ состояние" F ON )") + sameExamination
+                       + QStringLiteral(" WHERE ") + ofKind.arg(2) + sql(R"( AND D."Дата выявления Год" IS NOT NULL
+ORDER BY {D}.id, D."Дата выявления Год" DESC, )")
                        + latestExamination + sql(R"(, D."Идентификатор" ON CONFLICT DO NOTHING)")}
-        << SubListStep{QStringLiteral("INSERT INTO {S} (\"Ч_Идентификатор\") SELECT P.\"Ч_Идентификатор\"") + oncologyOf
-                       + QStringLiteral(" ON CONFLICT DO NOTHING")}
+        << SubListStep{QStringLiteral("INSERT INTO {S} (\"Ч_Идентификатор\") SELECT {D}.id") + collected
+                       + sql(R"(CROSS JOIN "Физ состояние" F WHERE )") + ofKind.arg(4) + QStringLiteral(" AND ")
+                       + sameExamination + withGroup + QStringLiteral(" ON CONFLICT DO NOTHING")}
         // A later oncology year replaces the coupon's.
         << SubListStep{sql(R"(UPDATE {S} SET ("Ч_Идентификатор_группы_инвалидности_Тек",
  "Ч_Год_установ_группы_инвалидности_Тек", "Ч_Код_заболевания_ТекИнв") = )")

@@ -53,11 +53,20 @@ SubListStep keep(bool filled, const QString& filledCondition)
     return {QStringLiteral("DELETE FROM {S} WHERE ") + (filled ? QStringLiteral("NOT ") : QString()) + filledCondition};
 }
 
-QString doseRows(int subtype)
+/// The base list's persons that meet all @p conditions over {T}, written
+/// once rather than all written and then deleted.
+SubListStep personsWhere(const QStringList& conditions)
 {
-    return QStringLiteral("FROM \"Доза\" D WHERE D.\"Идентификатор человека\" = {S}.\"Ч_Идентификатор\" "
-                          "AND D.\"Тип обследования\" = 1 AND D.\"Подтип обследования\" = %1")
-        .arg(subtype);
+    return {QStringLiteral("INSERT INTO {S} (\"Ч_Идентификатор\") SELECT \"Ч_Идентификатор\" FROM {T} WHERE ")
+            + conditions.join(QStringLiteral(" AND "))};
+}
+
+/// The doses of sections @p subtypes of the person of @p owner ("{S}" or "{T}").
+QString doseRows(const QString& subtypes, const QString& owner = QStringLiteral("{S}"))
+{
+    return QStringLiteral("FROM \"Доза\" D WHERE D.\"Идентификатор человека\" = %1.\"Ч_Идентификатор\" "
+                          "AND D.\"Тип обследования\" = 1 AND D.\"Подтип обследования\" IN (%2)")
+        .arg(owner, subtypes);
 }
 
 /// One dose section of the registration card: subtype, the number its
@@ -104,26 +113,33 @@ QList<Copied> doseFields(const DoseSection& section)
     return fields;
 }
 
-const char* const AllPersons = R"(INSERT INTO {S} ("Ч_Идентификатор") SELECT "Ч_Идентификатор" FROM {T})";
-
 SubList exposure(const AdditionalCriteria& criteria)
 {
-    SubList subList;
-    subList.steps << SubListStep{sql(AllPersons)};
     const DoseSection sections[] = {
         {3, 5, "VI", R"(CASE WHEN D."Идентификатор категории" IS NULL THEN 1 ELSE 0 END, D."Идентификатор категории")"},
         {1, 6, "VII", R"(COALESCE(D."Дата начала временного интервала Год", 0) * 10000
  + COALESCE(D."Дата начала временного интервала Месяц", 0) * 100 + COALESCE(D."Дата начала временного интервала День", 0))"},
         {2, 7, "VIII", R"(D."Дата обследования Год" DESC, D."Дата обследования Месяц" DESC, D."Дата обследования День" DESC)"}};
     const bool filled[] = {criteria.isFrag5Filled, criteria.isFrag6Filled, criteria.isFrag7Filled};
-    for (int i = 0; i < 3; ++i)
-        subList.steps << keep(filled[i], QStringLiteral("EXISTS (SELECT 1 ") + doseRows(sections[i].subtype) + u')');
+    // The sections that must be empty are looked up at once, the filled ones each.
+    QStringList empty;
+    QStringList conditions;
+    for (int i = 0; i < 3; ++i) {
+        if (filled[i])
+            conditions << QStringLiteral("EXISTS (SELECT 1 %1)").arg(doseRows(QString::number(sections[i].subtype), QStringLiteral("{T}")));
+        else
+            empty << QString::number(sections[i].subtype);
+    }
+    if (!empty.isEmpty())
+        conditions.prepend(QStringLiteral("NOT EXISTS (SELECT 1 %1)").arg(doseRows(empty.join(QStringLiteral(", ")), QStringLiteral("{T}"))));
+    SubList subList;
+    subList.steps << personsWhere(conditions);
     // Only the persons left are copied, and a section that must be empty has nothing to copy.
     for (int i = 0; i < 3; ++i) {
         const QList<Copied> fields = doseFields(sections[i]);
         add(subList, fields);
         if (filled[i])
-            subList.steps << copy(fields, doseRows(sections[i].subtype) + QStringLiteral(" ORDER BY ")
+            subList.steps << copy(fields, doseRows(QString::number(sections[i].subtype)) + QStringLiteral(" ORDER BY ")
                                               + sql(sections[i].order) + QStringLiteral(" LIMIT 1"));
     }
     return subList;
@@ -131,8 +147,11 @@ SubList exposure(const AdditionalCriteria& criteria)
 
 SubList disasterAddress(const AdditionalCriteria& criteria)
 {
-    const QString rows = sql(R"(FROM "Место жительства" A WHERE A."Идентификатор человека" = {S}."Ч_Идентификатор"
- AND A."Тип обследования" = 1 AND A."Подтип обследования" = 2)");
+    const auto rows = [](const char* owner) {
+        return QStringLiteral("FROM \"Место жительства\" A WHERE A.\"Идентификатор человека\" = %1.\"Ч_Идентификатор\" "
+                              "AND A.\"Тип обследования\" = 1 AND A.\"Подтип обследования\" = 2")
+            .arg(QLatin1String(owner));
+    };
     const QList<Copied> fields{
         copied(QStringLiteral("Ч_Область_СССР_Авар"), K::Text, sql(R"(A."Субъект РФ или СССР")"),
                QStringLiteral("Обл СССР Авар"), 25),
@@ -144,10 +163,10 @@ SubList disasterAddress(const AdditionalCriteria& criteria)
                QStringLiteral("Код ТЕРСОН Авар"), 25)};
     SubList subList;
     add(subList, fields);
-    subList.steps << SubListStep{sql(AllPersons)}
-                  << keep(criteria.isFrag8Filled, QStringLiteral("EXISTS (SELECT 1 ") + rows + u')');
+    subList.steps << personsWhere({(criteria.isFrag8Filled ? QStringLiteral("EXISTS (SELECT 1 ") : QStringLiteral("NOT EXISTS (SELECT 1 "))
+                                   + rows("{T}") + u')'});
     if (criteria.isFrag8Filled)
-        subList.steps << copy(fields, rows + QStringLiteral(" ORDER BY A.\"Дата обследования Год\" DESC, A.\"Дата "
+        subList.steps << copy(fields, rows("{S}") + QStringLiteral(" ORDER BY A.\"Дата обследования Год\" DESC, A.\"Дата "
                                                             "обследования Месяц\" DESC, A.\"Дата обследования День\" DESC LIMIT 1"));
     return subList;
 }

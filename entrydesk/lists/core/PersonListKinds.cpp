@@ -67,9 +67,10 @@ void buildSubList(TdmData& data, const SubList& subList)
             data.ExecMyQuery(QStringLiteral("CREATE INDEX %1 ON %2 (\"Ч_Идентификатор\")")
                                  .arg(data.withSuffix(QStringLiteral("_Temp_PersList_Sub_Person")), table));
         if (subList.usesDiagnoses) {
-            data.ExecMyQuery(QStringLiteral("CREATE TEMPORARY TABLE %1 (id %2, type %3, subtype %3, priority %3, code %4, year %5)")
-                                 .arg(diagnoses, type(db::ColumnKind::Id64), type(db::ColumnKind::TinyInt),
-                                      type(db::ColumnKind::Text, 5), type(db::ColumnKind::SmallInt)));
+            data.ExecMyQuery(
+                QStringLiteral("CREATE TEMPORARY TABLE %1 (id %2, type %3, subtype %3, priority %3, code %4, year %5, diagnosis %2)")
+                    .arg(diagnoses, type(db::ColumnKind::Id64), type(db::ColumnKind::TinyInt), type(db::ColumnKind::Text, 5),
+                         type(db::ColumnKind::SmallInt)));
             data.ExecMyQuery(QStringLiteral("CREATE INDEX %1 ON %2 (id, code)")
                                  .arg(data.withSuffix(QStringLiteral("_Temp_Diag_Person")), diagnoses));
         }

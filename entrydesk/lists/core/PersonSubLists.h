@@ -21,7 +21,8 @@ struct SubListColumn {
 
 /// One statement of a sub-list's build. In its text "{T}" names the base
 /// list, "{S}" the sub-list and "{D}" the work table of diagnoses
-/// (id, type, subtype, priority, code, year; indexed on id).
+/// (id, type, subtype, priority, code, year, diagnosis: the diagnosis's own
+/// identifier; indexed on id).
 struct SubListStep {
     QString sql;
     db::Binds binds = {};
