@@ -1,7 +1,7 @@
 // Times the person lists on a registry (embedded engine):
 //   bench_personlists <registry file | postgresql://host:port/name> [current year, default this year] [--statements] [--save <file>]
-//                     [--kinds 5,6,8] [--read-all]
-// Builds the base list with no criterion, then each of the thirteen list
+//                     [--kinds 5,6,8] [--read-all] [--okpo <code>]
+// Builds the base list with no criterion (or only the OKPO code), then each of the thirteen list
 // kinds over it: the sub-list and the statement up to its first screen of
 // rows, then reading every row as the list does, with the rows it gave.
 // Then the list window's model over the kind: from the query's end to its
@@ -148,6 +148,11 @@ int main(int argc, char* argv[])
     QList<int> kinds;
     for (const QString& kind : only > 0 && only + 1 < arguments.size() ? arguments.at(only + 1).split(u',') : QStringList())
         kinds << kind.toInt();
+    BaseCriteria baseCriteria;
+    if (const qsizetype okpo = arguments.indexOf(QStringLiteral("--okpo")); okpo > 0 && okpo + 1 < arguments.size()) {
+        baseCriteria.useOkpo = true;
+        baseCriteria.okpo = arguments.at(okpo + 1).toInt();
+    }
     StatementClock clock;
     const bool readAll = arguments.contains(QStringLiteral("--read-all"));
     if (arguments.contains(QStringLiteral("--statements")))
@@ -166,7 +171,7 @@ int main(int argc, char* argv[])
     try {
         entry::TdmData data(folder.path(), {});
         bench::Timings base;
-        base.time([&] { buildBasePersonList(data, {}, year); });
+        base.time([&] { buildBasePersonList(data, baseCriteria, year); });
         clock.end();
         base.print("базовый список",
                    QStringLiteral("%1 лиц").arg(data.Select1Value(QStringLiteral("SELECT COUNT(*) FROM ")

@@ -139,6 +139,11 @@ FROM "Обследование" E
  LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"{Records}{Persons}
 GROUP BY E."Идентификатор человека" HAVING MIN(CASE WHEN {Card} THEN {CardDate} END) IS NOT NULL)";
 
+/// The persons with a registration card whose record meets the criteria:
+/// where a criterion of the record is given, only their documents are read.
+const char* const CardPersons = R"( E."Идентификатор человека" IN (SELECT E."Идентификатор человека" FROM "Обследование" E
+ INNER JOIN "Учёт" R ON R."Идентификатор" = E."Идентификатор учёта" WHERE {Card}))";
+
 /// The record is looked up only for the cards whose records differ.
 const char* const FirstCardRecord = R"(UPDATE {F} SET record = (SELECT E."Идентификатор учёта" FROM "Обследование" E
  WHERE E."Идентификатор человека" = {F}.id AND E."Дата обследования Год" = {F}.first_card / 10000
@@ -323,9 +328,12 @@ void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int curren
  AND K."Идентификатор категории" = :category))");
             cardBinds.insert(QStringLiteral("category"), *criteria.category);
         }
+        QString documentPersons = persons("E.\"Идентификатор человека\"", "WHERE");
+        if (criteria.useOkpo || criteria.category)
+            documentPersons += (documentPersons.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND")) + sql(CardPersons);
         statements.run(sql(DocumentFacts)
                            .replace(QStringLiteral("{Records}"), records)
-                           .replace(QStringLiteral("{Persons}"), persons("E.\"Идентификатор человека\"", "WHERE"))
+                           .replace(QStringLiteral("{Persons}"), documentPersons)
                            .replace(QStringLiteral("{Card}"), card)
                            .replace(QStringLiteral("{CardDate}"), sql(CardDate)),
                        cardBinds);
