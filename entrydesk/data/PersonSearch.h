@@ -56,6 +56,10 @@ struct SearchStatements {
     /// order of the index on their surnames: the first rows come without
     /// reading the others when most of the registry is found.
     db::BoundSql inNameOrder;
+    /// For a surname typed whole: a page of the found rows in the default
+    /// order from the row numbered :found_first, the persons of the surname
+    /// read in the order of the index led by its key.
+    db::BoundSql bySurnameKey;
     db::BoundSql keys;  ///< the found rows by what tells them apart only, to count them
     db::BoundSql foundOfPerson;  ///< the found rows of one person (:person)
     db::BoundSql categories;
