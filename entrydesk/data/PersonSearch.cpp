@@ -133,10 +133,11 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     };
     SearchStatements statements;
     statements.found.text = found(shown, joins + organisation, {}, {}, surname);
-    statements.found.binds = where.binds();
+    db::Binds common = where.binds();
+    common.insert(categories.binds());
+    common.insert(addresses.binds());
+    statements.found.binds = common;
     statements.found.binds.insert(surname.binds());
-    statements.found.binds.insert(categories.binds());
-    statements.found.binds.insert(addresses.binds());
     statements.inNameOrder.text =
         inOrder(personsFirst + organisation, personsFirstOn, QStringLiteral(" ORDER BY ") + ByName, surname);
     statements.inNameOrder.binds = statements.found.binds;
@@ -158,7 +159,7 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
                 .arg(FoundRows::Columns, inOrder(joins + organisation, {}, upToPageEnd, current),
                      inOrder(joins + organisation, {}, upToPageEnd, former), ByName)
                 .arg(FoundRows::PageRows);
-        statements.bySurnameKey.binds = statements.found.binds;
+        statements.bySurnameKey.binds = common;
         statements.bySurnameKey.binds.insert(current.binds());
         statements.bySurnameKey.binds.insert(former.binds());
     }
