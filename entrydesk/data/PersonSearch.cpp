@@ -165,6 +165,8 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     }
     statements.keys.text = found(key, joins, {}, {}, surname);
     statements.keys.binds = statements.found.binds;
+    statements.probe.text = rows(QStringLiteral("SELECT 1 AS \"Есть\" "), joins, onePerDate, {}, surname);
+    statements.probe.binds = statements.found.binds;
     statements.foundOfPerson.text =
         found(shown, joins + organisation, {}, QStringLiteral(" AND Ч.\"Идентификатор\" = :person"), surname);
     statements.foundOfPerson.binds = statements.found.binds;
@@ -214,9 +216,9 @@ bool PersonSearch::manyFound(const SearchCriteria& criteria)
             return false;
     return m_session.db()
                .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) found LIMIT %2) first_rows")
-                           .arg(m_statements.keys.text)
+                           .arg(m_statements.probe.text)
                            .arg(m_manyRows),
-                       m_statements.keys.binds)
+                       m_statements.probe.binds)
                .toInt()
         >= m_manyRows;
 }

@@ -61,6 +61,10 @@ struct SearchStatements {
     /// read in the order of the index led by its key.
     db::BoundSql bySurnameKey;
     db::BoundSql keys;  ///< the found rows by what tells them apart only, to count them
+    /// The found rows without their columns, in no order, to see whether
+    /// many are found: no DISTINCT, which the server serves only after
+    /// reading every row.
+    db::BoundSql probe;
     db::BoundSql foundOfPerson;  ///< the found rows of one person (:person)
     db::BoundSql categories;
     db::BoundSql addresses;
