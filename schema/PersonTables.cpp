@@ -18,7 +18,8 @@ QList<Table> personTables()
                     {{QStringLiteral("Пол: 1 или 2"), QStringLiteral("\"Пол\" IN (1, 2)")}},
                     {{QStringLiteral("Фамилия")}, {QStringLiteral("Дата рождения")}, {QStringLiteral("СНИЛС")},
                      {QStringLiteral("Идентификатор ребёнка")}},
-                    {{QStringLiteral("Фамилия"), QStringLiteral("Имя")}, {QStringLiteral("Прежняя фамилия")}}};
+                    {{QStringLiteral("Фамилия"), QStringLiteral("Имя")}, {QStringLiteral("Прежняя фамилия")}},
+                    {{QStringLiteral("Фамилия"), QStringLiteral("Имя"), QStringLiteral("Отчество"), id}}};
 
     tables << Table{QStringLiteral("Учёт"),
                     {required(id, K::Id64), col(QStringLiteral("Взят впервые"), K::Digit),

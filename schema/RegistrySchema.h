@@ -38,6 +38,10 @@ struct Table {
     /// Indexes over the search keys ci(column) of name columns, in
     /// code-point order, so a name prefix is a range of the index.
     QList<QStringList> foldedIndexes = {};
+    /// Indexes led by the search key ci() of their first column, followed by
+    /// the columns as listed in the order they are shown, so the rows of one
+    /// key come in that order and a first page needs no sort.
+    QList<QStringList> keyOrderIndexes = {};
 
     QStringList columnNames() const;
 };

@@ -36,22 +36,35 @@ QString createTableSql(const Table& table, const db::Dialect& dialect)
     return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(db::quoted(table.name), parts.join(QStringLiteral(",\n  ")));
 }
 
-QStringList createIndexSql(const Table& table, const db::Dialect& dialect)
+QList<IndexSql> indexesOf(const Table& table, const db::Dialect& dialect)
 {
-    QStringList statements;
-    for (qsizetype i = 0; i < table.indexes.size(); ++i) {
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(db::quoted(QStringLiteral("%1 ix%2").arg(table.name).arg(i + 1)), db::quoted(table.name),
-                               quotedList(table.indexes.at(i)));
-    }
+    QList<IndexSql> indexes;
+    const auto add = [&](const QString& name, const QString& keys) {
+        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(db::quoted(name), db::quoted(table.name), keys)});
+    };
+    const auto searchKey = [&](const QString& column) {
+        return QStringLiteral("(ci(%1)) COLLATE %2").arg(db::quoted(column), dialect.bytewiseCollation());
+    };
+    for (qsizetype i = 0; i < table.indexes.size(); ++i)
+        add(QStringLiteral("%1 ix%2").arg(table.name).arg(i + 1), quotedList(table.indexes.at(i)));
     for (const QStringList& columns : table.foldedIndexes) {
         QStringList keys;
         for (const QString& column : columns)
-            keys << QStringLiteral("(ci(%1)) COLLATE %2").arg(db::quoted(column), dialect.bytewiseCollation());
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(db::quoted(QStringLiteral("%1 поиск %2").arg(table.name, columns.join(QStringLiteral(", ")))),
-                               db::quoted(table.name), keys.join(QStringLiteral(", ")));
+            keys << searchKey(column);
+        add(QStringLiteral("%1 поиск %2").arg(table.name, columns.join(QStringLiteral(", "))),
+            keys.join(QStringLiteral(", ")));
     }
+    for (const QStringList& columns : table.keyOrderIndexes)
+        add(QStringLiteral("%1 порядок %2").arg(table.name, columns.join(QStringLiteral(", "))),
+            searchKey(columns.first()) + QStringLiteral(", ") + quotedList(columns));
+    return indexes;
+}
+
+QStringList createIndexSql(const Table& table, const db::Dialect& dialect)
+{
+    QStringList statements;
+    for (const IndexSql& index : indexesOf(table, dialect))
+        statements << index.sql;
     return statements;
 }
 

@@ -10,6 +10,13 @@ namespace tolma::schema {
 
 /// CREATE TABLE text of a table for the engine behind the dialect.
 QString createTableSql(const Table& table, const db::Dialect& dialect);
+/// An index of the registry by its name (as written in the schema, before
+/// the server fits a long one) and its CREATE INDEX statement.
+struct IndexSql {
+    QString name;
+    QString sql;
+};
+QList<IndexSql> indexesOf(const Table& table, const db::Dialect& dialect);
 /// CREATE INDEX statements of a table for the engine behind the dialect.
 QStringList createIndexSql(const Table& table, const db::Dialect& dialect);
 

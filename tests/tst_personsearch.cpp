@@ -4,6 +4,7 @@
 #include "cardfixture/RegistryRows.h"
 #include "TestDatabases.h"
 
+#include "data/BackgroundCount.h"
 #include "data/TdmData.h"
 
 #include <QSet>
@@ -115,6 +116,12 @@ private Q_SLOTS:
     void pagesShowEveryRowOnce();
     void searchAfterSearchStartsOver_data() { test::addBackendData(); }
     void searchAfterSearchStartsOver();
+    void surnamePagesInOrderShown_data() { test::addBackendData(); }
+    void surnamePagesInOrderShown();
+    void countedApart_data() { test::addBackendData(); }
+    void countedApart();
+    void abandonedCountReportsNothing_data() { test::addBackendData(); }
+    void abandonedCountReportsNothing();
 };
 
 namespace {
@@ -336,6 +343,123 @@ void TestPersonSearch::searchAfterSearchStartsOver()
     QVERIFY(!search.SearchPersons(bySurname));
     QCOMPARE(search.rows().fetched(), 0);
     QCOMPARE(search.count(), 0);
+}
+
+namespace {
+
+/// What tells the rows apart: person, registration and date.
+using RowKey = std::tuple<qint64, qint64, int, int, int>;
+
+QList<RowKey> keysOf(const QList<entry::FoundPerson>& rows)
+{
+    QList<RowKey> keys;
+    for (const entry::FoundPerson& row : rows)
+        keys << RowKey{row.personId, row.registrationId, row.year, row.month, row.day};
+    return keys;
+}
+
+} // namespace
+
+// A surname typed whole is read a page at a time from the index in the order
+// shown, the persons found by their former surname merged in: the pages give
+// the rows of the whole search sorted at once, each once, whatever the case
+// of the stored surnames.
+void TestPersonSearch::surnamePagesInOrderShown()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    constexpr int Many = 230;
+    fixture.addMany(Many);
+    RegistryRows& rows = fixture.rows;
+    const auto set = [&](const QString& assignment, qint64 person) {
+        rows.exec(QStringLiteral("UPDATE \"Человек\" SET %1 WHERE \"Идентификатор\" = :id").arg(assignment),
+                  {{QStringLiteral("id"), person}});
+    };
+    // Equal keys, other letters: ordered by the surname as stored.
+    set(QStringLiteral("\"Фамилия\" = 'ЁЛКИНА-ЩЁГОЛЕВА'"), SearchFixture::many(17));
+    set(QStringLiteral("\"Фамилия\" = 'ёлкина-щёголева'"), SearchFixture::many(18));
+    // Found by the former surname alone, before and after the others in the
+    // order shown; by both: once.
+    fixture.add(ownId(20), QStringLiteral("Ёлкина"), QStringLiteral("Ольга"), QDate(1970, 1, 1), 4, 1);
+    rows.residence(ownId(20), QDate(1999, 2, 1), QStringLiteral("Брянская обл."), QStringLiteral("Клинцы"));
+    set(QStringLiteral("\"Прежняя фамилия\" = 'ЁЛКИНА-ЩЕГОЛЕВА'"), ownId(20));
+    set(QStringLiteral("\"Прежняя фамилия\" = 'Ёлкина-Щёголева'"), Semenova);
+    set(QStringLiteral("\"Прежняя фамилия\" = 'Ёлкина-Щёголева'"), SearchFixture::many(40));
+    // A coupon of the same day and registration adds no row.
+    rows.document(SearchFixture::many(41), 2, QDate(1999, 2, 1), SearchFixture::many(41) + 5000);
+    rows.exec(QStringLiteral("UPDATE \"Обследование\" SET \"Идентификатор учёта\" = :record "
+                             "WHERE \"Идентификатор человека\" = :id AND \"Тип обследования\" = 2"),
+              {{QStringLiteral("record"), SearchFixture::many(41) + 1000}, {QStringLiteral("id"), SearchFixture::many(41)}});
+
+    SearchCriteria criteria;
+    criteria.surname = QStringLiteral(" ёлкина-щеголева ");
+    entry::PersonSearch& search = fixture.database.data->search();
+    db::Database& db = fixture.database.data->database();
+    const entry::SearchStatements statements = entry::searchStatements(db.dialect(), criteria);
+    QVERIFY(!statements.bySurnameKey.text.isEmpty());
+    QList<RowKey> sorted;
+    QSqlQuery all = db.query(QStringLiteral("SELECT %1 FROM (%2) found ORDER BY \"Фамилия\", \"Имя\", \"Отчество\", "
+                                            "\"ИдЧ\", \"ИдУч\", \"О_Год\", \"О_Мес\", \"О_Ден\"")
+                                 .arg(entry::FoundRows::Columns, statements.found.text),
+                             statements.found.binds);
+    while (all.next())
+        sorted << RowKey{all.value(0).toLongLong(), all.value(1).toLongLong(), all.value(2).toInt(), all.value(3).toInt(),
+                         all.value(4).toInt()};
+    QCOMPARE(sorted.size(), Many + (Many + 6) / 7 + 2);
+
+    QVERIFY(search.SearchPersons(criteria));
+    QCOMPARE(search.rows().fetched(), entry::FoundRows::PageRows);
+    const QList<entry::FoundPerson> found = search.persons();
+    QCOMPARE(keysOf(found), sorted);
+    QCOMPARE(search.count(), int(sorted.size()));
+}
+
+// The count runs on a connection of its own and reports once.
+void TestPersonSearch::countedApart()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    fixture.addMany(120);
+    entry::PersonSearch& search = fixture.database.data->search();
+    QVERIFY(search.SearchPersons(byOkpo()));
+    const db::BoundSql statement = search.rows().pendingCount();
+    QVERIFY(!statement.text.isEmpty());
+    entry::BackgroundCount count(fixture.database.data->database().params(), statement);
+    QSignalSpy counted(&count, &entry::BackgroundCount::counted);
+    QTRY_COMPARE(counted.size(), 1);
+    QCOMPARE(counted.first().first().toInt(), 3 + 120 + (120 + 6) / 7);
+    QCOMPARE(search.count(), counted.first().first().toInt());
+}
+
+// Abandoning a count stops its statement, however long, and nothing is
+// reported afterwards.
+void TestPersonSearch::abandonedCountReportsNothing()
+{
+    QFETCH(QString, backend);
+    SearchFixture fixture(backend);
+    db::Database& db = fixture.database.data->database();
+    const db::BoundSql endless{QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                              "WHERE i < 1000000000) SELECT COUNT(*) FROM n"),
+                               {}};
+    bool reported = false;
+    QObject receiver;
+    {
+        entry::BackgroundCount count(db.params(), endless);
+        QObject::connect(&count, &entry::BackgroundCount::counted, &receiver, [&] { reported = true; });
+        if (db.engine() == db::Engine::Postgres)
+            QTRY_VERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                                 "WHERE query LIKE 'WITH RECURSIVE n(i)%' AND state = 'active'"))
+                            .toInt()
+                        == 1);
+        else
+            QTest::qWait(100);
+    }
+    {
+        entry::BackgroundCount count(db.params(), {QStringLiteral("SELECT 1"), {}});
+        QObject::connect(&count, &entry::BackgroundCount::counted, &receiver, [&] { reported = true; });
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(!reported);
 }
 
 QTEST_MAIN(TestPersonSearch)

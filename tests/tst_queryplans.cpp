@@ -326,6 +326,8 @@ class TestQueryPlans : public QObject {
 private Q_SLOTS:
     void noWholeReads_data();
     void noWholeReads();
+    void surnamePageInIndexOrder_data() { test::addBackendData(); }
+    void surnamePageInIndexOrder();
 };
 
 void TestQueryPlans::noWholeReads_data()
@@ -386,6 +388,56 @@ void TestQueryPlans::noWholeReads()
     QVERIFY(inspector.planned > 0);
     inspector.faults.removeDuplicates();
     QVERIFY2(inspector.faults.isEmpty(), qPrintable(inspector.faults.join(QStringLiteral("\n"))));
+}
+
+// The first page of a surname typed whole is read through the index in the
+// order shown and stops there: no sort of every person of the surname.
+void TestQueryPlans::surnamePageInIndexOrder()
+{
+    QFETCH(QString, backend);
+    LargeLookingRegistry registry(backend);
+    entry::TdmData& data = *registry.database.data;
+    db::Database& db = data.database();
+    Person person;
+    data.search().loadFromDatabase(registry.documentOf(1).person, person);
+    entry::SearchCriteria criteria;
+    criteria.surname = person.surname.toLower();
+    db::BoundSql page = entry::searchStatements(db.dialect(), criteria).bySurnameKey;
+    QVERIFY(!page.text.isEmpty());
+    page.binds.insert(QStringLiteral("found_first"), 0);
+    const QString index = QStringLiteral("Человек порядок Фамилия, Имя, Отчество, Идентификатор");
+
+    if (db.engine() == db::Engine::Postgres) {
+        QSqlQuery plan(db.connection());
+        QVERIFY2(plan.exec(QStringLiteral("EXPLAIN (FORMAT JSON) ") + withLiterals(page.text, page.binds, *db.connection().driver()))
+                     && plan.next(),
+                 qPrintable(plan.lastError().text()));
+        const QJsonObject top = QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array().first().toObject();
+        // The page merges the two parts in order; the surname's part reads the index.
+        const QJsonObject merge = top.value(QStringLiteral("Plan")).toObject().value(QStringLiteral("Plans")).toArray().first().toObject();
+        QCOMPARE(merge.value(QStringLiteral("Node Type")).toString(), QStringLiteral("Merge Append"));
+        QVERIFY2(QJsonDocument(merge).toJson().contains(("\"Index Name\": \"" + db::fittedName(index) + "\"").toUtf8()),
+                 QJsonDocument(top).toJson().constData());
+        return;
+    }
+    QSqlQuery plan(db.connection());
+    QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + page.text));
+    for (auto it = page.binds.cbegin(); it != page.binds.cend(); ++it)
+        plan.bindValue(QLatin1Char(':') + it.key(), it.value());
+    QVERIFY2(plan.exec(), qPrintable(plan.lastError().text()));
+    QMultiMap<int, QString> children;
+    int surnamePart = -1;
+    QStringList lines;
+    while (plan.next()) {
+        const QString detail = plan.value(3).toString();
+        children.insert(plan.value(1).toInt(), detail);
+        if (detail == QLatin1String("CO-ROUTINE by_surname"))
+            surnamePart = plan.value(0).toInt();
+        lines << detail;
+    }
+    const QStringList steps = children.values(surnamePart);
+    QVERIFY2(steps.contains(QStringLiteral("SEARCH Ч USING INDEX %1 (<expr>=?)").arg(index)), qPrintable(lines.join(u'\n')));
+    QVERIFY2(!steps.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), qPrintable(lines.join(u'\n')));
 }
 
 QTEST_MAIN(TestQueryPlans)

@@ -1,6 +1,8 @@
+#include "RegistryIndexes.h"
 #include "RegistrySchema.h"
 #include "SchemaBuilder.h"
 #include "TestDatabases.h"
+#include "core/Progress.h"
 #include "db/Database.h"
 #include "db/SqlText.h"
 #include "db/Transaction.h"
@@ -103,6 +105,31 @@ private Q_SLOTS:
         expectedTables.sort();
         QCOMPARE(actual, expectedTables);
         QCOMPARE(db->scalar(QStringLiteral("SELECT \"БД\" FROM \"Версия\"")).toString(), schema::schemaVersion());
+    }
+
+    void missingIndexesAreCreated_data()
+    {
+        test::addBackendData();
+    }
+
+    // A registry made before an index joined the schema gets it, and only it.
+    void missingIndexesAreCreated()
+    {
+        QFETCH(QString, backend);
+        auto db = test::freshRegistry(backend);
+        QVERIFY(schema::missingIndexes(*db).isEmpty());
+        const QStringList dropped{QStringLiteral("Человек ix1"),
+                                  QStringLiteral("Человек порядок Фамилия, Имя, Отчество, Идентификатор")};
+        for (const QString& index : dropped)
+            db->exec(QStringLiteral("DROP INDEX ") + db::quoted(index));
+        QStringList missing;
+        for (const schema::IndexSql& index : schema::missingIndexes(*db))
+            missing << index.name;
+        QCOMPARE(missing, dropped);
+        NoProgress quiet;
+        QCOMPARE(schema::createMissingIndexes(*db, quiet), dropped);
+        QVERIFY(schema::missingIndexes(*db).isEmpty());
+        QVERIFY(schema::createMissingIndexes(*db, quiet).isEmpty());
     }
 
     void checkViolationIsNamed_data()

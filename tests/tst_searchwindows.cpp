@@ -133,6 +133,8 @@ private Q_SLOTS:
     void manyFoundWalkedToTheEnd_data() { test::addBackendData(); }
     void manyFoundWalkedToTheEnd();
     void searchAfterSearchShowsItsOwnRows();
+    void closedBeforeTheCountArrives_data() { test::addBackendData(); }
+    void closedBeforeTheCountArrives();
 };
 
 void TestSearchWindows::fieldRules_data()
@@ -484,6 +486,36 @@ void TestSearchWindows::searchAfterSearchShowsItsOwnRows()
         QCOMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: 1"));
         QCOMPARE(results->findChild<QTableWidget*>(QStringLiteral("DBGrid3"))->item(0, 1)->text(),
                  QStringLiteral("Новозыбков"));
+        press(results, Qt::Key_Escape);
+    });
+    press(registry.search.get(), Qt::Key_Return);
+    QVERIFY(second.done());
+}
+
+// The count of many rows runs beside the window: closing the window at once
+// abandons it, and the next search shows its own rows and count.
+void TestSearchWindows::closedBeforeTheCountArrives()
+{
+    QFETCH(QString, backend);
+    Registry registry(backend);
+    registry.registerMany(230);
+    registry.registerPerson(1, QStringLiteral("Семёнова"), 4242);
+    registry.open();
+    registry.type("meOrgCode", QStringLiteral("12345678"));
+    ModalScript first;
+    first.then<TfSearchResults>([&](TfSearchResults* results) {
+        QCOMPARE(results->grid()->model()->rowCount(), entry::FoundRows::PageRows);
+        press(results, Qt::Key_Escape);
+    });
+    press(registry.search.get(), Qt::Key_Return);
+    QVERIFY(first.done());
+    QCoreApplication::processEvents();
+
+    registry.type("meSurname", QStringLiteral("семенова"));
+    ModalScript second;
+    second.then<TfSearchResults>([&](TfSearchResults* results) {
+        QCOMPARE(surnames(results), QStringList{QStringLiteral("Семёнова")});
+        QCOMPARE(panel(results, "panelPersons"), QStringLiteral("Лиц: 1"));
         press(results, Qt::Key_Escape);
     });
     press(registry.search.get(), Qt::Key_Return);

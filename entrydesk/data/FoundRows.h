@@ -58,6 +58,11 @@ public:
     const FoundPerson& at(int row) const { return m_rows.at(row); }
     /// Every row found; counted by the engine while rows remain unread.
     int count();
+    /// The statement that counts every row, while their number is unknown;
+    /// empty once it is known.
+    db::BoundSql pendingCount() const { return m_total ? db::BoundSql{} : m_count; }
+    /// The number of rows as counted elsewhere by pendingCount().
+    void setCount(int rows) { m_total = rows; }
     /// Every row found in the order shown, all read.
     QList<FoundPerson> all();
 

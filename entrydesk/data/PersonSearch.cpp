@@ -56,7 +56,6 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     SearchConditions where(dialect, QStringLiteral("c"));
     where.number(QStringLiteral("У.\"Код ОКПО\""), trimmed(criteria.okpo), 8);
     where.number(QStringLiteral("У.\"Регистрационный номер\""), trimmed(criteria.regNumber), 7);
-    where.name({QStringLiteral("Ч.\"Фамилия\""), QStringLiteral("Ч.\"Прежняя фамилия\"")}, criteria.surname.trimmed());
     where.name({QStringLiteral("Ч.\"Имя\"")}, criteria.firstName.trimmed());
     where.name({QStringLiteral("Ч.\"Отчество\"")}, criteria.patronymic.trimmed());
     where.birthDate(QStringLiteral("Ч.\"Дата рождения\""), trimmed(criteria.birthYear), trimmed(criteria.birthMonth),
@@ -86,8 +85,9 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     const QString shown = QStringLiteral(
         "Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", "
         "О.\"Дата обследования Год\" AS \"О_Год\", О.\"Дата обследования Месяц\" AS \"О_Мес\", "
-        "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", Ч.\"Фамилия\", "
-        "Ч.\"Прежняя фамилия\", Ч.\"Имя\", Ч.\"Отчество\", Ч.\"Дата рождения\", "
+        "О.\"Дата обследования День\" AS \"О_Ден\", У.\"Код ОКПО\", У.\"Регистрационный номер\", "
+        "Ч.\"Фамилия\" AS \"Фамилия\", Ч.\"Прежняя фамилия\", Ч.\"Имя\" AS \"Имя\", Ч.\"Отчество\" AS \"Отчество\", "
+        "Ч.\"Дата рождения\", "
         "COALESCE(Орг.\"Код организации\", (SELECT \"Код организации\" FROM \"Собственные данные\")) "
         "AS \"Код организации\", %1 AS \"Число_ошибок\" ")
                               .arg(warnings);
@@ -99,26 +99,76 @@ SearchStatements searchStatements(const db::Dialect& dialect, const SearchCriter
     const QString key = QStringLiteral(
         "Ч.\"Идентификатор\" AS \"ИдЧ\", У.\"Идентификатор\" AS \"ИдУч\", О.\"Дата обследования Год\" AS \"О_Год\", "
         "О.\"Дата обследования Месяц\" AS \"О_Мес\", О.\"Дата обследования День\" AS \"О_Ден\" ");
-    const auto found = [&](const QString& columns, const QString& join, const QString& on, const QString& extra) {
+    // The surname matches the surname or the former one.
+    const QString surnameTyped = criteria.surname.trimmed();
+    const QString surnameColumn = QStringLiteral("Ч.\"Фамилия\"");
+    SearchConditions surname(dialect, QStringLiteral("n"));
+    surname.name({surnameColumn, QStringLiteral("Ч.\"Прежняя фамилия\"")}, surnameTyped);
+    const auto rows = [&](const QString& select, const QString& join, const QString& on, const QString& extra,
+                          const SearchConditions& names) {
         return QStringLiteral(
-                   "SELECT DISTINCT %1FROM \"Человек\" Ч %2"
+                   "%1FROM \"Человек\" Ч %2"
                    "WHERE %3EXISTS (SELECT 1 FROM \"Категоризация\" К WHERE К.\"Идентификатор учёта\" = У.\"Идентификатор\"%4) "
                    "AND EXISTS (SELECT 1 %5WHERE М.\"Идентификатор человека\" = Ч.\"Идентификатор\"%6)%7%8")
-            .arg(columns, join, on, categories.andClauses(), addressesOfPerson, addresses.andClauses(), where.andClauses(),
-                 extra);
+            .arg(select, join, on, categories.andClauses(), addressesOfPerson, addresses.andClauses(),
+                 where.andClauses() + names.andClauses(), extra);
+    };
+    const auto found = [&](const QString& columns, const QString& join, const QString& on, const QString& extra,
+                           const SearchConditions& names) {
+        return rows(QStringLiteral("SELECT DISTINCT ") + columns, join, on, extra, names);
+    };
+    // Documents of other types on the same date repeat a row. Read in the
+    // order of an index, the rows are told apart by taking one of those
+    // documents rather than by DISTINCT, which the server would serve only
+    // by sorting every row found. Naming the registration through У keeps
+    // the look from running for documents without one.
+    const QString onePerDate = QStringLiteral(
+        "NOT EXISTS (SELECT 1 FROM \"Обследование\" О2 WHERE О2.\"Идентификатор человека\" = О.\"Идентификатор человека\" "
+        "AND О2.\"Дата обследования Год\" = О.\"Дата обследования Год\" "
+        "AND О2.\"Дата обследования Месяц\" = О.\"Дата обследования Месяц\" "
+        "AND О2.\"Дата обследования День\" = О.\"Дата обследования День\" "
+        "AND О2.\"Тип обследования\" < О.\"Тип обследования\" AND О2.\"Идентификатор учёта\" = У.\"Идентификатор\") AND ");
+    const auto inOrder = [&](const QString& join, const QString& on, const QString& extra, const SearchConditions& names) {
+        return rows(QStringLiteral("SELECT ") + shown, join, on + onePerDate, extra, names);
     };
     SearchStatements statements;
-    statements.found.text = found(shown, joins + organisation, {}, {});
-    statements.found.binds = where.binds();
-    statements.found.binds.insert(categories.binds());
-    statements.found.binds.insert(addresses.binds());
+    statements.found.text = found(shown, joins + organisation, {}, {}, surname);
+    db::Binds common = where.binds();
+    common.insert(categories.binds());
+    common.insert(addresses.binds());
+    statements.found.binds = common;
+    statements.found.binds.insert(surname.binds());
     statements.inNameOrder.text =
-        found(shown, personsFirst + organisation, personsFirstOn, QStringLiteral(" ORDER BY ") + ByName);
+        inOrder(personsFirst + organisation, personsFirstOn, QStringLiteral(" ORDER BY ") + ByName, surname);
     statements.inNameOrder.binds = statements.found.binds;
-    statements.keys.text = found(key, joins, {}, {});
+    if (SearchConditions::isWholeName(surnameTyped)) {
+        // The persons of the surname come in the order shown from the index
+        // led by its key; those found by the former surname alone, few, are
+        // sorted. A page takes its rows from the first rows of each, up to
+        // the page's end, so that either engine stops reading there.
+        SearchConditions current(dialect, QStringLiteral("s"));
+        current.name({surnameColumn}, surnameTyped);
+        SearchConditions former(dialect, QStringLiteral("f"));
+        former.name({QStringLiteral("Ч.\"Прежняя фамилия\"")}, surnameTyped);
+        former.notName(surnameColumn, surnameTyped);
+        const QString upToPageEnd =
+            QStringLiteral(" ORDER BY %1 LIMIT :found_first + %2").arg(ByName).arg(FoundRows::PageRows);
+        statements.bySurnameKey.text =
+            QStringLiteral("SELECT %1 FROM (SELECT * FROM (%2) by_surname UNION ALL SELECT * FROM (%3) by_former) found "
+                           "ORDER BY %4 LIMIT %5 OFFSET :found_first")
+                .arg(FoundRows::Columns, inOrder(joins + organisation, {}, upToPageEnd, current),
+                     inOrder(joins + organisation, {}, upToPageEnd, former), ByName)
+                .arg(FoundRows::PageRows);
+        statements.bySurnameKey.binds = common;
+        statements.bySurnameKey.binds.insert(current.binds());
+        statements.bySurnameKey.binds.insert(former.binds());
+    }
+    statements.keys.text = found(key, joins, {}, {}, surname);
     statements.keys.binds = statements.found.binds;
+    statements.probe.text = rows(QStringLiteral("SELECT 1 AS \"Есть\" "), joins, onePerDate, {}, surname);
+    statements.probe.binds = statements.found.binds;
     statements.foundOfPerson.text =
-        found(shown, joins + organisation, {}, QStringLiteral(" AND Ч.\"Идентификатор\" = :person"));
+        found(shown, joins + organisation, {}, QStringLiteral(" AND Ч.\"Идентификатор\" = :person"), surname);
     statements.foundOfPerson.binds = statements.found.binds;
 
     statements.categories.text =
@@ -149,6 +199,8 @@ bool PersonSearch::SearchPersons(const SearchCriteria& criteria)
     m_statements = searchStatements(m_session.db().dialect(), criteria);
     const db::BoundSql count{QStringLiteral("SELECT COUNT(*) FROM (%1) found").arg(m_statements.keys.text),
                              m_statements.keys.binds};
+    if (!m_statements.bySurnameKey.text.isEmpty())
+        return m_rows.open(m_statements.bySurnameKey, count);
     if (!manyFound(criteria))
         return m_rows.open(sortedPage(), count);
     return m_rows.open({m_statements.inNameOrder.text + pageLimit(), m_statements.inNameOrder.binds}, count);
@@ -164,9 +216,9 @@ bool PersonSearch::manyFound(const SearchCriteria& criteria)
             return false;
     return m_session.db()
                .scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM (%1) found LIMIT %2) first_rows")
-                           .arg(m_statements.keys.text)
+                           .arg(m_statements.probe.text)
                            .arg(m_manyRows),
-                       m_statements.keys.binds)
+                       m_statements.probe.binds)
                .toInt()
         >= m_manyRows;
 }

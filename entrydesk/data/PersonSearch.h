@@ -56,7 +56,15 @@ struct SearchStatements {
     /// order of the index on their surnames: the first rows come without
     /// reading the others when most of the registry is found.
     db::BoundSql inNameOrder;
+    /// For a surname typed whole: a page of the found rows in the default
+    /// order from the row numbered :found_first, the persons of the surname
+    /// read in the order of the index led by its key.
+    db::BoundSql bySurnameKey;
     db::BoundSql keys;  ///< the found rows by what tells them apart only, to count them
+    /// The found rows without their columns, in no order, to see whether
+    /// many are found: no DISTINCT, which the server serves only after
+    /// reading every row.
+    db::BoundSql probe;
     db::BoundSql foundOfPerson;  ///< the found rows of one person (:person)
     db::BoundSql categories;
     db::BoundSql addresses;

@@ -113,6 +113,18 @@ void SearchConditions::name(const QStringList& columns, const QString& typed)
     m_parts << QStringLiteral("((") + alternatives.join(QStringLiteral(") OR (")) + QStringLiteral("))");
 }
 
+bool SearchConditions::isWholeName(const QString& typed)
+{
+    const QString pattern = db::caseInsensitiveKey(typed);
+    return pattern != QLatin1String("%") && literalPrefix(pattern) == pattern;
+}
+
+void SearchConditions::notName(const QString& column, const QString& typed)
+{
+    const QString key = QStringLiteral("ci(%1) COLLATE %2").arg(column, m_dialect.bytewiseCollation());
+    m_parts << QStringLiteral("(%1 IS NULL OR %1 <> %2)").arg(key, bind(db::caseInsensitiveKey(typed)));
+}
+
 QString SearchConditions::andClauses() const
 {
     QString text;

@@ -35,6 +35,12 @@ public:
     /// wildcards, else LIKE it, a literal prefix also bounding the key's
     /// index. Either of @p columns may match.
     void name(const QStringList& columns, const QString& typed);
+    /// Whether a name is typed whole, without wildcards: name() compares
+    /// its key by equality then.
+    static bool isWholeName(const QString& typed);
+    /// The column's search key is not that of a name typed whole; a NULL
+    /// column passes.
+    void notName(const QString& column, const QString& typed);
     /// A condition written by the program itself.
     void add(const QString& condition) { m_parts << condition; }
 

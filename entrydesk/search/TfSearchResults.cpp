@@ -1,5 +1,6 @@
 #include "search/TfSearchResults.h"
 
+#include "data/BackgroundCount.h"
 #include "data/TdmData.h"
 #include "search/DocumentListOpener.h"
 #include "search/FoundPersonsModel.h"
@@ -15,7 +16,6 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tolma::entry {
@@ -51,13 +51,29 @@ TfSearchResults::TfSearchResults(TdmData& data, DocumentListOpener& documentList
     const int recordNumber = std::max(m_data.state().SearchResultsRecNo, 1);
     m_model->fetchTo(recordNumber - 1);
     selectRow(std::min(recordNumber, std::max(m_model->rowCount(), 1)) - 1);
-    if (!m_data.search().rows().canFetchMore())
-        showCount();
+    countRows();
 }
 
-void TfSearchResults::showCount()
+void TfSearchResults::countRows()
 {
-    m_persons->setText(QStringLiteral("Лиц: %1").arg(m_data.search().count()));
+    FoundRows& rows = m_data.search().rows();
+    const db::BoundSql statement = rows.pendingCount();
+    if (statement.text.isEmpty()) {
+        showCount(rows.count());
+        return;
+    }
+    // Counting many rows takes as long as reading them all: it runs beside
+    // the window, which shows the number when it comes.
+    auto* count = new BackgroundCount(m_data.database().params(), statement, this);
+    connect(count, &BackgroundCount::counted, this, [this](int found) {
+        m_data.search().rows().setCount(found);
+        showCount(found);
+    });
+}
+
+void TfSearchResults::showCount(int found)
+{
+    m_persons->setText(QStringLiteral("Лиц: %1").arg(found));
 }
 
 void TfSearchResults::buildWindow()
@@ -165,10 +181,6 @@ void TfSearchResults::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     refreshDetails();
     followMinimumHeight();
-    // Counting many rows takes as long as reading them all: the first screen
-    // is shown before.
-    if (m_persons->text().isEmpty())
-        QTimer::singleShot(0, this, &TfSearchResults::showCount);
 }
 
 void TfSearchResults::resizeEvent(QResizeEvent* event)

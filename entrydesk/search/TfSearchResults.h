@@ -39,8 +39,10 @@ private:
     void selectRow(int row);
     void sortBy(int column);
     void refreshDetails();
+    /// Counts the rows found, apart when they are not all read yet.
+    void countRows();
     /// The number of rows found, in the status bar.
-    void showCount();
+    void showCount(int found);
     void followMinimumHeight();
     /// One pass of opening: the document list of the chosen, linked or
     /// previous person. False when the chain of jumps has ended.

@@ -20,5 +20,6 @@ int runBackup(const QStringList& arguments);
 int runRestore(const QStringList& arguments);
 int runShift(const QStringList& arguments);
 int runDistribution(const QStringList& arguments);
+int runIndexes(const QStringList& arguments);
 
 } // namespace tolma::cli

@@ -28,6 +28,7 @@ void printUsage()
                "  restore ФАЙЛ.zip [--yes]  восстановить базу данных из резервной копии\n"
                "  shift --to ОРГ ...   отнести лиц к подчинённой организации или вернуть в сегмент\n"
                "  distribution ОРГ ПАПКА  сформировать дистрибутив подчинённой организации\n"
+               "  indexes              создать индексы, которых нет в базе прежней версии\n"
                "Параметры команды: tolma КОМАНДА --help\n",
                stderr);
 }
@@ -68,6 +69,7 @@ int main(int argc, char* argv[])
         {QStringLiteral("restore"), tolma::cli::runRestore},
         {QStringLiteral("shift"), tolma::cli::runShift},
         {QStringLiteral("distribution"), tolma::cli::runDistribution},
+        {QStringLiteral("indexes"), tolma::cli::runIndexes},
     };
     const auto command = arguments.size() > 1 ? commands.find(arguments.at(1)) : commands.end();
     if (command == commands.end()) {
