@@ -66,11 +66,9 @@ QString sortByFirst(const QStringList& fields, int count)
     return sortExpression(keys);
 }
 
-namespace {
-
-bool isNumber(const QVariant& value)
+bool isNumber(QMetaType type)
 {
-    switch (value.typeId()) {
+    switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -84,13 +82,15 @@ bool isNumber(const QVariant& value)
     }
 }
 
+namespace {
+
 int compareValues(const QVariant& a, const QVariant& b, const QCollator& collator)
 {
     if (a.isNull() != b.isNull())
         return a.isNull() ? -1 : 1;
     if (a.isNull())
         return 0;
-    if (isNumber(a) && isNumber(b)) {
+    if (isNumber(a.metaType()) && isNumber(b.metaType())) {
         if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
             const qint64 x = a.toLongLong(), y = b.toLongLong();
             return x < y ? -1 : x > y ? 1 : 0;

@@ -40,6 +40,9 @@ QString sortExpression(const QList<SortKey>& keys);
 /// The sort a click on a column title gives: by the field, or descending
 /// when the list is sorted by exactly that field already.
 QString sortByColumn(const QString& current, const QString& field);
+
+/// Whether values of @p type compare as numbers rather than as text.
+bool isNumber(QMetaType type);
 /// The first @p count of @p fields, ascending.
 QString sortByFirst(const QStringList& fields, int count);
 

@@ -20,22 +20,6 @@ constexpr int CachedPages = 16;
 
 const QString NumberField = QStringLiteral("Ч_Номер");
 
-bool isNumber(QMetaType type)
-{
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString column(const QString& field) { return QStringLiteral("L.") + db::quoted(field); }
 
 } // namespace
