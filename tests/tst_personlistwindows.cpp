@@ -454,11 +454,10 @@ void TestPersonListWindows::sortResetAndColumnsKept()
         .then<TfPersList>([&](TfPersList* list) {
             ListGrid& grid = list->grid();
             QVERIFY(!headers(grid).contains(organisation));
-            // "Сохранить" keeps the sort and the row.
-            QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия] DESC"));
-            QCOMPARE(columnTexts(grid, QStringLiteral("Фамилия")),
-                     QStringList({"Щукина", "Иванова-Ёжикова", "Жёлудева", "Ёлкина", "Абрамова"}));
-            QCOMPARE(grid.recNo(), 3);
+            // "Сохранить" puts back the default sort and the first row.
+            QCOMPARE(grid.rows().sort(), QStringLiteral("[Ид лица],[Код орг-и],[Год рег],[ОКПО],[Доп ОКПО]"));
+            QCOMPARE(cell(grid, 0, QStringLiteral("Фамилия")), QStringLiteral("Ёлкина"));
+            QCOMPARE(grid.recNo(), 1);
             clickTitle(grid, QStringLiteral("Фамилия"));
             QCOMPARE(grid.rows().sort(), QStringLiteral("[Фамилия]"));
             QCOMPARE(columnTexts(grid, QStringLiteral("Фамилия")),

@@ -46,9 +46,9 @@ QListWidget* fieldBox(QWidget* parent, const char* name)
 
 } // namespace
 
-TfListFields::TfListFields(const ProgramState& state, ListGrid& grid, const QString& title, ListColumnsFile file,
+TfListFields::TfListFields(ProgramState& state, ListGrid& grid, const QString& title, ListColumnsFile file,
                            QWidget* parent)
-    : QDialog(parent), m_grid(grid), m_title(title), m_file(std::move(file))
+    : QDialog(parent), m_state(state), m_grid(grid), m_title(title), m_file(std::move(file))
 {
     setObjectName(QStringLiteral("fListFields"));
     setWindowTitle(state.prefixed(QStringLiteral("Поля списка")));
@@ -199,6 +199,10 @@ void TfListFields::bbFieldDownClick()
 
 void TfListFields::tbSaveClick()
 {
+    m_state.SavedPersonListSort.clear();
+    m_state.SavedDataListSort.clear();
+    m_state.SavedPersonListRecNo = 1;
+    m_state.SavedDataListRecNo = 1;
     ApplyListFields();
     accept();
 }
@@ -207,8 +211,11 @@ void TfListFields::tbCancelClick() { LoadListFields(); }
 
 void TfListFields::ApplyListFields()
 {
+    const bool personList = m_grid.objectName() == QLatin1String("dbgPersList");
+    const int recNo = personList ? m_state.SavedPersonListRecNo : m_state.SavedDataListRecNo;
+    const QString& savedSort = personList ? m_state.SavedPersonListSort : m_state.SavedDataListSort;
     const int width = m_file.windowWidth(m_title);
-    const int recNo = m_grid.recNo();
+    m_grid.rows().setSort({});
     m_grid.showFields(shownFields());
     try {
         m_file.store(m_title, {shownFields(), hiddenFields(), width});
@@ -216,9 +223,10 @@ void TfListFields::ApplyListFields()
         ui::prompter().inform(this, ui::Prompter::Icon::Warning,
                               QStringLiteral("Выбор полей списка не сохранён.\n\r") + error.message());
     }
-    // The sort and the row stay; a list not sorted yet takes the default sort.
-    if (m_grid.rows().sort().isEmpty())
+    if (savedSort.isEmpty())
         m_grid.sortByDefault();
+    else
+        m_grid.sortBy(savedSort);
     m_grid.moveTo(recNo);
 }
 

@@ -22,15 +22,15 @@ class TfListFields : public QDialog {
     Q_OBJECT
 
 public:
-    TfListFields(const ProgramState& state, ListGrid& grid, const QString& title, ListColumnsFile file,
+    TfListFields(ProgramState& state, ListGrid& grid, const QString& title, ListColumnsFile file,
                  QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
     /// Fills both boxes from the stored choice, or every field shown when
     /// there is none; returns the stored window width (0 when none).
     int LoadListFields();
-    /// Shows the chosen fields in the grid and stores the choice (keeping
-    /// the stored width); the grid keeps its sort and row.
+    /// Shows the chosen fields in the grid, stores the choice (keeping the
+    /// stored width) and returns the grid to its remembered row.
     void ApplyListFields();
     /// Writes the list window's width to the user's file.
     void StoreListWidth(int width);
@@ -52,6 +52,7 @@ private:
     void moveShown(int step);
     QStringList allFields() const;
 
+    ProgramState& m_state;
     ListGrid& m_grid;
     QString m_title;
     ListColumnsFile m_file;
