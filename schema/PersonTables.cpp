@@ -53,7 +53,8 @@ QList<Table> personTables()
                     {},
                     {dateCheck(QStringLiteral("Дата исключения"), QStringLiteral("Дата исключения")),
                      inRange(QStringLiteral("Отчётный год вне 1986-2200"), QStringLiteral("Отчётный год"), 1986, 2200)},
-                    {}};
+                    // The few coupons with a reason for leaving, found by the person lists.
+                    {{QStringLiteral("Идентификатор причины снятия с учёта")}}};
 
     tables << Table{QStringLiteral("Онкологическое обследование"),
                     {required(id, K::Id64), col(QStringLiteral("Признак повторности"), K::Digit)},
