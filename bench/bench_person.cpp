@@ -3,20 +3,17 @@
 //   bench_person registry.sqlite|postgresql://host:port/name [persons, default 25]
 // the check of the person after a save, the document list, and opening and
 // saving the registration card and the coupon.
+#include "ProgramSettings.h"
 #include "Timings.h"
 #include "WarningScanner.h"
 #include "core/Error.h"
-#include "config/ConnectionString.h"
 #include "coupon/TfCodTalon.h"
 #include "data/TdmData.h"
-#include "ini/IniFile.h"
 #include "regcard/TfRegCard.h"
 #include "ui/Prompter.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <cstdio>
 
 using namespace tolma;
@@ -87,28 +84,6 @@ void openAndSave(const char* name, entry::TdmData& data, const QList<Document>& 
     saving.print(qPrintable(QStringLiteral("%1: save").arg(QString::fromUtf8(name))), refused);
 }
 
-/// Points the program's settings at @p target: a registry file, or a server
-/// database as postgresql://host:port/name (login postgres unless the address names one).
-void pointSettingsAt(const QString& programDir, const QString& target)
-{
-    const QString iniPath = config::iniPathBeside(programDir);
-    IniFile ini = IniFile::load(iniPath);
-    const QString section = QStringLiteral("DataSource");
-    if (target.startsWith(QLatin1String("postgresql://"))) {
-        const QUrl url(target);
-        ini.setValue(section, QStringLiteral("ServerName"),
-                     QStringLiteral("postgresql://%1:%2").arg(url.host()).arg(url.port(5432)));
-        ini.setValue(section, QStringLiteral("DatabaseName"), url.path().mid(1));
-        ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorUser"),
-                     url.userName().isEmpty() ? QStringLiteral("postgres") : url.userName());
-    } else {
-        const QFileInfo file(target);
-        ini.setValue(section, QStringLiteral("ServerName"), file.absolutePath());
-        ini.setValue(section, QStringLiteral("DatabaseName"), file.completeBaseName());
-    }
-    ini.save(iniPath);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -122,7 +97,7 @@ int main(int argc, char* argv[])
     const QString target = QString::fromLocal8Bit(argv[1]);
     const int count = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 25;
     QTemporaryDir programDir;
-    pointSettingsAt(programDir.path(), target);
+    bench::pointSettingsAt(programDir.path(), target);
     CountingPrompter prompter;
     ui::setPrompter(&prompter);
     try {

@@ -14,13 +14,12 @@
 // above its step's line, to see where the time goes. With --save, the base
 // list is copied into a new file, to compare what two builds list. With
 // --kinds, only those kinds are built after the base list.
+#include "ProgramSettings.h"
 #include "Timings.h"
 
-#include "config/ConnectionString.h"
 #include "core/Error.h"
 #include "data/TdmData.h"
 #include "db/StatementObserver.h"
-#include "ini/IniFile.h"
 #include "lists/core/BasePersonList.h"
 #include "lists/core/ListTable.h"
 #include "lists/ListGrid.h"
@@ -30,11 +29,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <algorithm>
 #include <cstdio>
 
@@ -138,7 +135,6 @@ int main(int argc, char* argv[])
         std::fputs("Использование: bench_personlists <файл регистра> [текущий год]\n", stderr);
         return 2;
     }
-    const QFileInfo file(QString::fromLocal8Bit(argv[1]));
     const QStringList arguments = QCoreApplication::arguments();
     const int year = arguments.size() > 2 && !arguments.at(2).startsWith(QLatin1String("--")) ? arguments.at(2).toInt()
                                                                                              : QDate::currentDate().year();
@@ -158,16 +154,7 @@ int main(int argc, char* argv[])
     if (arguments.contains(QStringLiteral("--statements")))
         db::setStatementObserver([&clock](const QString& sql, const QVariantMap&) { clock.begin(sql); });
     QTemporaryDir folder;
-    IniFile ini = IniFile::load(config::iniPathBeside(folder.path()));
-    const QUrl server(QString::fromLocal8Bit(argv[1]));
-    const bool onServer = server.scheme() == QLatin1String("postgresql");
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("ServerName"),
-                 onServer ? server.adjusted(QUrl::RemovePath).toString() : file.absolutePath());
-    ini.setValue(QStringLiteral("DataSource"), QStringLiteral("DatabaseName"),
-                 onServer ? server.path().mid(1) : file.completeBaseName());
-    if (onServer)
-        ini.setValue(QStringLiteral("Credentials"), QStringLiteral("DataEditorUser"), QStringLiteral("postgres"));
-    ini.save(config::iniPathBeside(folder.path()));
+    bench::pointSettingsAt(folder.path(), QString::fromLocal8Bit(argv[1]));
     try {
         entry::TdmData data(folder.path(), {});
         bench::Timings base;
