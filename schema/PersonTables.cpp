@@ -1,5 +1,13 @@
 #include "TableDefinitions.h"
 
+namespace tolma::schema {
+
+const char* const StatusDiagnoses = R"("Тип обследования" = 2 AND "Подтип обследования" = 1
+ OR "Тип обследования" = 4 AND "Подтип обследования" IN (1, 2, 3) OR "Тип обследования" = 5 AND "Подтип обследования" IN (5, 7))";
+const char* const StatusStates = R"("Тип обследования" = 4 OR "Идентификатор шифра состояния" = 5)";
+
+} // namespace tolma::schema
+
 namespace tolma::schema::define {
 
 QList<Table> personTables()
@@ -95,8 +103,11 @@ QList<Table> personTables()
                               QStringLiteral("Исследование причин смерти"))},
                     {dateCheck(QStringLiteral("Дата заполнения"), QStringLiteral("Дата обследования")),
                      inRange(QStringLiteral("Тип обследования вне 0-6"), QStringLiteral("Тип обследования"), 0, 6)},
+                    // ix5 holds every document in the persons' order with what the
+                    // person lists read of it, so they need not read the table.
                     {{QStringLiteral("Идентификатор учёта")}, {QStringLiteral("Идентификатор МО")},
-                     {QStringLiteral("Идентификатор ОО")}, {QStringLiteral("Идентификатор ПС")}}};
+                     {QStringLiteral("Идентификатор ОО")}, {QStringLiteral("Идентификатор ПС")},
+                     documentKeyNames() << QStringLiteral("Идентификатор учёта") << QStringLiteral("Идентификатор МО")}};
 
     tables << Table{QStringLiteral("Удостоверение личности"),
                     documentKey()
@@ -164,7 +175,13 @@ QList<Table> personTables()
                     {},
                     {toDocument(QStringLiteral("Физ. состояние"))},
                     {},
-                    {documentKeyNames()}};
+                    {documentKeyNames()},
+                    {},
+                    {},
+                    {{QStringLiteral("Физ состояние статус регистрации"),
+                      {QStringLiteral("Идентификатор человека"), QStringLiteral("Тип обследования"),
+                       QStringLiteral("Идентификатор шифра состояния"), QStringLiteral("Отчётный год")},
+                      QString::fromUtf8(StatusStates)}}};
 
     tables << Table{QStringLiteral("Заболевание"),
                     QList<Column>{required(id, K::Id64)} + documentKey()
@@ -176,7 +193,13 @@ QList<Table> personTables()
                     {id},
                     {toDocument(QStringLiteral("Заболевание"))},
                     {dateCheck(QStringLiteral("Дата выявления"), QStringLiteral("Дата выявления"))},
-                    {documentKeyNames() << QStringLiteral("Подтип обследования"), {QStringLiteral("Код заболевания")}}};
+                    {documentKeyNames() << QStringLiteral("Подтип обследования"), {QStringLiteral("Код заболевания")}},
+                    {},
+                    {},
+                    {{QStringLiteral("Заболевание статус регистрации"),
+                      {QStringLiteral("Идентификатор человека"), QStringLiteral("Тип обследования"),
+                       QStringLiteral("Подтип обследования"), QStringLiteral("Дата выявления Год")},
+                      QString::fromUtf8(StatusDiagnoses)}}};
 
     tables << Table{QStringLiteral("Лечение"),
                     {required(QStringLiteral("Идентификатор заболевания"), K::Id64),

@@ -28,6 +28,15 @@ struct Check {
     QString expression;
 };
 
+/// An index over the rows that meet a condition: few rows, read whole
+/// without the table when it holds every column a statement needs. A
+/// statement is served by it when its WHERE repeats the condition as written.
+struct PartialIndex {
+    QString name;
+    QStringList columns;
+    QString condition;
+};
+
 struct Table {
     QString name;
     QList<Column> columns;
@@ -42,9 +51,16 @@ struct Table {
     /// the columns as listed in the order they are shown, so the rows of one
     /// key come in that order and a first page needs no sort.
     QList<QStringList> keyOrderIndexes = {};
+    QList<PartialIndex> partialIndexes = {};
 
     QStringList columnNames() const;
 };
+
+/// The diagnoses and the physical states that tell a person's registration
+/// status (oncology activity, death and leaving): the conditions of their
+/// partial indexes, over the columns of the table unqualified.
+extern const char* const StatusDiagnoses;
+extern const char* const StatusStates;
 
 /// Every permanent table of the registry database, in creation order.
 const QList<Table>& registryTables();

@@ -39,8 +39,9 @@ QString createTableSql(const Table& table, const db::Dialect& dialect)
 QList<IndexSql> indexesOf(const Table& table, const db::Dialect& dialect)
 {
     QList<IndexSql> indexes;
-    const auto add = [&](const QString& name, const QString& keys) {
-        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(db::quoted(name), db::quoted(table.name), keys)});
+    const auto add = [&](const QString& name, const QString& keys, const QString& condition = {}) {
+        indexes.append({name, QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(db::quoted(name), db::quoted(table.name), keys)
+                                  + (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition)});
     };
     const auto searchKey = [&](const QString& column) {
         return QStringLiteral("(ci(%1)) COLLATE %2").arg(db::quoted(column), dialect.bytewiseCollation());
@@ -57,6 +58,8 @@ QList<IndexSql> indexesOf(const Table& table, const db::Dialect& dialect)
     for (const QStringList& columns : table.keyOrderIndexes)
         add(QStringLiteral("%1 порядок %2").arg(table.name, columns.join(QStringLiteral(", "))),
             searchKey(columns.first()) + QStringLiteral(", ") + quotedList(columns));
+    for (const PartialIndex& index : table.partialIndexes)
+        add(index.name, quotedList(index.columns), index.condition);
     return indexes;
 }
 

@@ -1,8 +1,10 @@
 #include "BasePersonList.h"
 
 #include "Identifiers.h"
+#include "RegistrySchema.h"
 #include "data/TdmData.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace tolma::entry::lists {
@@ -55,7 +57,7 @@ const WorkColumn Facts[] = {
     {"first_card", K::Int},            ///< the date of the first registration card asked for, yyyymmdd
     {"record", K::Id64},               ///< its registration record (the smallest of the cards' until corrected)
     {"last_record", K::Id64},          ///< the largest record of those cards: several when it differs
-    {"activity", K::SmallInt},         ///< the latest activity year
+    {"activity", K::SmallInt},         ///< the latest activity year (complete where excluded or left_year is known)
     {"excluded", K::SmallInt},         ///< the latest year of a coupon excluding from the registry
     {"left_year", K::SmallInt},        ///< the latest year of leaving, by coupon or state code
     {"death_coupon", K::TinyInt},      ///< 1: a death coupon
@@ -125,17 +127,15 @@ const char* const Card = R"(E."Тип обследования" = 1 AND E."Ид�
 const char* const CardDate = R"(E."Дата обследования Год" * 10000 + E."Дата обследования Месяц" * 100 + E."Дата обследования День")";
 
 /// What the documents tell of each person with a registration card asked
-/// for: the first card's date and record, the latest coupon year and the
-/// categories of the records. The documents are read once, in the order of
-/// the person's index, with a few aggregates each: the card's record is
-/// known when the cards share one (FirstCardRecord finds it otherwise), and
-/// the few coupons with a reason for leaving come with the other facts.
-const char* const DocumentFacts = R"(INSERT INTO {F} (id, first_card, record, last_record, activity, min_category, max_category)
+/// for: the first card's date and record and the categories of the records.
+/// The documents are read once, in the order of the person's index that
+/// holds what is read, with a few aggregates each: the card's record is
+/// known when the cards share one (FirstCardRecord finds it otherwise).
+const char* const DocumentFacts = R"(INSERT INTO {F} (id, first_card, record, last_record, min_category, max_category)
 SELECT E."Идентификатор человека", MIN(CASE WHEN {Card} THEN {CardDate} END),
  MIN(CASE WHEN {Card} THEN E."Идентификатор учёта" END), MAX(CASE WHEN {Card} THEN E."Идентификатор учёта" END),
- MAX(M."Отчётный год"), MIN(C."Идентификатор категории"), MAX(C."Идентификатор категории")
+ MIN(C."Идентификатор категории"), MAX(C."Идентификатор категории")
 FROM "Обследование" E
- LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
  LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"{Records}{Persons}
 GROUP BY E."Идентификатор человека" HAVING MIN(CASE WHEN {Card} THEN {CardDate} END) IS NOT NULL)";
 
@@ -157,12 +157,13 @@ const char* const DeathKind = R"((D."Тип обследования" * 100 + D.
  + COALESCE(D."Дата выявления Год" + 1, 0))";
 
 /// What the diagnoses, the coupons with a reason and the states add: activity
-/// years of oncology forms, death coupons' diagnoses, death diagnoses, years
-/// of exclusion, leaving and death by coupon, state codes of death and of
-/// leaving. These rows are few: the diagnoses are found by their types in
-/// the index that holds them (pairs of type and subtype, which an index of
-/// the types would serve), the coupons by their reason, then read. The
-/// first part gives the server the types of the columns that it leaves empty.
+/// years of oncology forms, death diagnoses, years of exclusion, leaving and
+/// death by coupon with the death coupons' diagnoses, state codes of death
+/// and of leaving. These rows are few: the diagnoses and the states are read
+/// from the partial indexes that hold them ({StatusDiagnoses} and
+/// {StatusStates} repeat their conditions), the coupons are found by their
+/// reason. The first part gives the server the types of the columns that it
+/// leaves empty.
 const char* const OtherFacts = R"(INSERT INTO {F} AS F (id, activity, excluded, left_year, death_coupon, death_coupon_year,
  coupon_diagnosis, coupon_diagnosis_year, death_kind, deceased_state, deceased_state_year)
 SELECT id, MAX(activity), MAX(excluded), MAX(left_year), MAX(death_coupon), MAX(death_coupon_year), MAX(coupon_diagnosis),
@@ -170,38 +171,44 @@ SELECT id, MAX(activity), MAX(excluded), MAX(left_year), MAX(death_coupon), MAX(
  SELECT D."Идентификатор человека" AS id,
   CASE WHEN D."Тип обследования" = 4 AND D."Подтип обследования" = 1 THEN D."Дата выявления Год" END AS activity,
   CAST(NULL AS INTEGER) AS excluded, CAST(NULL AS INTEGER) AS left_year, CAST(NULL AS INTEGER) AS death_coupon,
-  CAST(NULL AS INTEGER) AS death_coupon_year,
-  CASE WHEN M."Идентификатор" IS NOT NULL THEN 1 END AS coupon_diagnosis,
-  CASE WHEN M."Идентификатор" IS NOT NULL THEN D."Дата выявления Год" END AS coupon_diagnosis_year,
+  CAST(NULL AS INTEGER) AS death_coupon_year, CAST(NULL AS INTEGER) AS coupon_diagnosis,
+  CAST(NULL AS INTEGER) AS coupon_diagnosis_year,
   CASE WHEN D."Тип обследования" * 100 + D."Подтип обследования" IN (201, 402, 403, 505, 507) THEN {DeathKind} END
    AS death_kind,
   CAST(NULL AS INTEGER) AS deceased_state, CAST(NULL AS INTEGER) AS deceased_state_year
- FROM "Заболевание" D
-  LEFT JOIN "Обследование" E ON D."Тип обследования" = 2 AND D."Подтип обследования" = 1
-   AND E."Идентификатор человека" = D."Идентификатор человека" AND E."Дата обследования Год" = D."Дата обследования Год"
-   AND E."Дата обследования Месяц" = D."Дата обследования Месяц" AND E."Дата обследования День" = D."Дата обследования День"
-   AND E."Тип обследования" = 2
-  LEFT JOIN "Медицинское обследование" M ON M."Идентификатор" = E."Идентификатор МО"
-   AND M."Идентификатор причины снятия с учёта" = 3
- WHERE D."Идентификатор" IN (SELECT W."Идентификатор" FROM "Заболевание" W
-  WHERE W."Тип обследования" = 2 AND W."Подтип обследования" = 1 OR W."Тип обследования" = 4 AND W."Подтип обследования" IN (1, 2, 3)
-  OR W."Тип обследования" = 5 AND W."Подтип обследования" IN (5, 7))
+ FROM "Заболевание" D WHERE {StatusDiagnoses}
  UNION ALL
  SELECT E."Идентификатор человека", NULL,
   CASE WHEN M."Идентификатор причины снятия с учёта" = 2 THEN M."Отчётный год" END,
   CASE WHEN M."Идентификатор причины снятия с учёта" = 1 THEN M."Отчётный год" END,
   CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN 1 END,
   CASE WHEN E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3 THEN M."Отчётный год" END,
-  NULL, NULL, NULL, NULL, NULL
+  CASE WHEN D."Идентификатор" IS NOT NULL THEN 1 END, D."Дата выявления Год",
+  NULL, NULL, NULL
  FROM "Медицинское обследование" M CROSS JOIN "Обследование" E
+  LEFT JOIN "Заболевание" D ON E."Тип обследования" = 2 AND M."Идентификатор причины снятия с учёта" = 3
+   AND D."Идентификатор человека" = E."Идентификатор человека" AND D."Дата обследования Год" = E."Дата обследования Год"
+   AND D."Дата обследования Месяц" = E."Дата обследования Месяц" AND D."Дата обследования День" = E."Дата обследования День"
+   AND D."Тип обследования" = 2 AND D."Подтип обследования" = 1
  WHERE M."Идентификатор причины снятия с учёта" IN (1, 2, 3) AND E."Идентификатор МО" = M."Идентификатор"
  UNION ALL
  SELECT P."Идентификатор человека", CASE WHEN P."Тип обследования" = 4 THEN P."Отчётный год" END, NULL,
   CASE WHEN P."Идентификатор шифра состояния" = 5 THEN P."Отчётный год" END, NULL, NULL, NULL, NULL, NULL,
   CASE WHEN P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4) THEN 1 END,
   CASE WHEN P."Тип обследования" = 4 AND P."Идентификатор шифра состояния" IN (2, 3, 4) THEN P."Отчётный год" END
- FROM "Физ состояние" P WHERE P."Тип обследования" = 4 OR P."Идентификатор шифра состояния" = 5
+ FROM "Физ состояние" P WHERE {StatusStates}
 ) X WHERE id IN (SELECT id FROM {F}) GROUP BY id
+ON CONFLICT (id) DO UPDATE SET )";
+
+/// The latest activity year tells a status only where it equals a year of
+/// exclusion or leaving: the coupons' reporting years are read for those
+/// persons alone.
+const char* const CouponActivity = R"(INSERT INTO {F} AS F (id, activity)
+SELECT E."Идентификатор человека", MAX(M."Отчётный год")
+FROM "Обследование" E CROSS JOIN "Медицинское обследование" M
+WHERE E."Идентификатор человека" IN (SELECT id FROM {F} WHERE excluded IS NOT NULL OR left_year IS NOT NULL)
+ AND M."Идентификатор" = E."Идентификатор МО"
+GROUP BY E."Идентификатор человека"
 ON CONFLICT (id) DO UPDATE SET )";
 
 /// The latest of the known value and the new one.
@@ -258,7 +265,8 @@ const char* const BaseList = R"(INSERT INTO {T} ("Ч_Идентификатор"
  "Ч_Улица", "Ч_Дом_корпус_квартира", "Ч_Мин_категория", "Ч_Макс_категория", "Ч_Статус", "Ч_Отч_год_выбытия")
 SELECT F.id, F.id / 10000000000000000, (F.id / 100000000000) % 1000, F.first_card / 10000, R."Код ОКПО",
  R."Дополнительный код ОКПО", R."Регистрационный номер",
- H."Фамилия", H."Прежняя фамилия", H."Имя", H."Отчество", H."Пол", H."Дата рождения", {AgeGroup},
+ H."Фамилия", H."Прежняя фамилия", H."Имя", H."Отчество", H."Пол", H."Дата рождения",
+ CASE WHEN H."Дата рождения" >= :children THEN 1 WHEN H."Дата рождения" >= :teenagers THEN 2 ELSE 3 END,
  A."Субъект РФ или СССР", A."Район", A."Сельсовет", A."Населённый пункт", A."Код ТЕРСОН пункта", A."Код ОКТМО пункта",
  A."Улица", A."Дом корпус квартира", F.min_category, F.max_category, {Status}, {Year}
 FROM {F} F CROSS JOIN "Учёт" R CROSS JOIN "Человек" H CROSS JOIN {A} L CROSS JOIN "Место жительства" A
@@ -283,11 +291,9 @@ QString basePersonListTable(TdmData& data) { return data.withSuffix(QStringLiter
 
 void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int currentYear)
 {
-    const db::Dialect& dialect = data.database().dialect();
     Statements statements(data, basePersonListTable(data));
     statements.work(QStringLiteral("{F}"), data.withSuffix(QStringLiteral("_Temp_PersFacts")));
     statements.work(QStringLiteral("{A}"), data.withSuffix(QStringLiteral("_Temp_PersAddresses")));
-    const QString birthYear = dialect.datePart(db::DatePart::Year, QStringLiteral("H.\"Дата рождения\""));
 
     data.BeginWork();
     try {
@@ -340,31 +346,35 @@ void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int curren
         statements.run(sql(FirstCardRecord));
 
         // 2. The rest of what makes the registration status, and the current address.
-        statements.run(sql(OtherFacts).replace(QStringLiteral("{DeathKind}"), sql(DeathKind))
+        statements.run(sql(OtherFacts)
+                           .replace(QStringLiteral("{DeathKind}"), sql(DeathKind))
+                           .replace(QStringLiteral("{StatusDiagnoses}"), sql(schema::StatusDiagnoses))
+                           .replace(QStringLiteral("{StatusStates}"), sql(schema::StatusStates))
                        + QStringList{later("activity"), later("excluded"), later("left_year"), later("death_coupon"),
                                      later("death_coupon_year"), later("coupon_diagnosis"), later("coupon_diagnosis_year"),
                                      later("death_kind"), later("deceased_state"), later("deceased_state_year")}
                              .join(QStringLiteral(", ")));
+        statements.run(sql(CouponActivity) + later("activity"));
         statements.run(sql(AddressKeys).replace(QStringLiteral("{Persons}"), persons("A.\"Идентификатор человека\"", "AND")),
                        range);
 
         // 3. The list: the persons, their address and status, as asked.
         QString list = sql(BaseList)
-                           .replace(QStringLiteral("{AgeGroup}"), QStringLiteral("CASE WHEN :year - %1 < 15 THEN 1 WHEN :year - %1 <= 17 "
-                                                                                 "THEN 2 ELSE 3 END")
-                                                                      .arg(birthYear))
                            .replace(QStringLiteral("{Status}"), byRules(false))
                            .replace(QStringLiteral("{Year}"), byRules(true));
-        db::Binds binds{{QStringLiteral("year"), currentYear}};
+        // The age groups go by the year of birth: children were born in the
+        // current year or the 14 before it, teenagers in the three years
+        // before those. The dates compare as stored; no year is taken from each.
+        db::Binds binds{{QStringLiteral("children"), QDate(currentYear - 14, 1, 1)},
+                        {QStringLiteral("teenagers"), QDate(currentYear - 17, 1, 1)}};
         if (criteria.sex) {
             list += sql(R"( AND H."Пол" = :sex)");
             binds.insert(QStringLiteral("sex"), *criteria.sex);
         }
         if (criteria.ageGroup) {
-            list += QStringLiteral(" AND ") + birthYear
-                    + (*criteria.ageGroup == 1   ? QStringLiteral(" > :year - 15")
-                       : *criteria.ageGroup == 2 ? QStringLiteral(" BETWEEN :year - 17 AND :year - 15")
-                                                 : QStringLiteral(" < :year - 17"));
+            list += *criteria.ageGroup == 1   ? sql(R"( AND H."Дата рождения" >= :children)")
+                    : *criteria.ageGroup == 2 ? sql(R"( AND H."Дата рождения" >= :teenagers AND H."Дата рождения" < :children)")
+                                              : sql(R"( AND H."Дата рождения" < :teenagers)");
         }
         if (criteria.usePlace) {
             list += sql(R"( AND ci(A."Субъект РФ или СССР") LIKE ci(:oblast) ESCAPE '!'
