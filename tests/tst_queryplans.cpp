@@ -1,7 +1,9 @@
 // Every statement a per-person path runs (the checks after a save, the
 // document list, the cards, the search) is planned by its engine on a small
 // registry made to look large, and a plan that reads a person table whole
-// fails. The statements are seen as the program runs them.
+// fails; so does the base list reading the few status rows any other way
+// than through their partial indexes. The statements are seen as the
+// program runs them.
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/RegistryRows.h"
 #include "TestDatabases.h"
@@ -20,6 +22,7 @@
 #include "db/SqlText.h"
 #include "deathcard/TfDeathCard.h"
 #include "demo/DemoGenerator.h"
+#include "lists/core/BasePersonList.h"
 #include "regcard/TfRegCard.h"
 
 #include <QJsonArray>
@@ -100,11 +103,21 @@ QString withLiterals(const QString& sql, const db::Binds& binds, const QSqlDrive
     return text;
 }
 
+/// The partial indexes of the schema: reading one whole reads only the few rows it holds.
+QSet<QString> partialIndexes()
+{
+    QSet<QString> names;
+    for (const schema::Table& table : schema::registryTables())
+        for (const schema::PartialIndex& index : table.partialIndexes)
+            names << index.name << db::fittedName(index.name);
+    return names;
+}
+
 /// Plans each reading statement just before it runs (temporary tables exist
 /// only then) and keeps the full scans of person tables it finds.
 class PlanInspector {
 public:
-    explicit PlanInspector(db::Database& db) : m_db(db), m_personTables(personTables())
+    explicit PlanInspector(db::Database& db) : m_db(db), m_personTables(personTables()), m_partialIndexes(partialIndexes())
     {
         db::setStatementObserver([this](const QString& sql, const db::Binds& binds) { inspect(sql, binds); });
     }
@@ -134,10 +147,14 @@ private:
         if (!plan.exec())
             return {QStringLiteral("(no plan: %1)").arg(plan.lastError().text())};
         static const QRegularExpression scan(QStringLiteral("^(?:SCAN (.+?)(?: USING .*)?|SEARCH (.+?) USING AUTOMATIC .*)$"));
+        static const QRegularExpression index(QStringLiteral(" USING (?:COVERING )?INDEX (.+)$"));
         const QMap<QString, QString> aliases = tablesByAlias(sql);
         QStringList scanned;
         while (plan.next()) {
-            const auto match = scan.match(plan.value(3).toString());
+            const QString detail = plan.value(3).toString();
+            if (m_partialIndexes.contains(index.match(detail).captured(1)))
+                continue;
+            const auto match = scan.match(detail);
             const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
             const QString table = aliases.value(name, name);
             if (match.hasMatch() && m_personTables.contains(table))
@@ -156,7 +173,8 @@ private:
         const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
             const QString type = node.value(QStringLiteral("Node Type")).toString();
             const bool whole = type == QLatin1String("Seq Scan")
-                || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond")));
+                || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond"))
+                    && !m_partialIndexes.contains(node.value(QStringLiteral("Index Name")).toString()));
             const QString table = node.value(QStringLiteral("Relation Name")).toString();
             if (whole && m_personTables.contains(table))
                 scanned << table;
@@ -169,6 +187,7 @@ private:
 
     db::Database& m_db;
     QSet<QString> m_personTables;
+    QSet<QString> m_partialIndexes;
 };
 
 /// A small generated registry whose engine plans as for a million persons:
@@ -328,6 +347,8 @@ private Q_SLOTS:
     void noWholeReads();
     void surnamePageInIndexOrder_data() { test::addBackendData(); }
     void surnamePageInIndexOrder();
+    void baseListReadsFewStatusRows_data() { test::addBackendData(); }
+    void baseListReadsFewStatusRows();
 };
 
 void TestQueryPlans::noWholeReads_data()
@@ -438,6 +459,20 @@ void TestQueryPlans::surnamePageInIndexOrder()
     const QStringList steps = children.values(surnamePart);
     QVERIFY2(steps.contains(QStringLiteral("SEARCH Ч USING INDEX %1 (<expr>=?)").arg(index)), qPrintable(lines.join(u'\n')));
     QVERIFY2(!steps.contains(QStringLiteral("USE TEMP B-TREE FOR ORDER BY")), qPrintable(lines.join(u'\n')));
+}
+
+// The base list reads every document and address on purpose; what makes
+// the registration status is in few rows, read through their indexes.
+void TestQueryPlans::baseListReadsFewStatusRows()
+{
+    QFETCH(QString, backend);
+    LargeLookingRegistry registry(backend);
+    PlanInspector inspector(registry.database.data->database());
+    entry::lists::buildBasePersonList(*registry.database.data, {}, QDate::currentDate().year());
+    QVERIFY(inspector.planned > 0);
+    static const QRegularExpression statusTables(QStringLiteral("^(Заболевание|Физ состояние) read whole"));
+    const QStringList faults = inspector.faults.filter(statusTables);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
 }
 
 QTEST_MAIN(TestQueryPlans)
