@@ -103,11 +103,15 @@ QList<Table> personTables()
                               QStringLiteral("Исследование причин смерти"))},
                     {dateCheck(QStringLiteral("Дата заполнения"), QStringLiteral("Дата обследования")),
                      inRange(QStringLiteral("Тип обследования вне 0-6"), QStringLiteral("Тип обследования"), 0, 6)},
-                    // ix5 holds every document in the persons' order with what the
-                    // person lists read of it, so they need not read the table.
                     {{QStringLiteral("Идентификатор учёта")}, {QStringLiteral("Идентификатор МО")},
-                     {QStringLiteral("Идентификатор ОО")}, {QStringLiteral("Идентификатор ПС")},
-                     documentKeyNames() << QStringLiteral("Идентификатор учёта") << QStringLiteral("Идентификатор МО")}};
+                     {QStringLiteral("Идентификатор ОО")}, {QStringLiteral("Идентификатор ПС")}},
+                    {},
+                    {},
+                    // The documents with a registration record, in the persons'
+                    // order: what the person lists read of them, without the table.
+                    {{QStringLiteral("Обследование с записью учёта"),
+                      documentKeyNames() << QStringLiteral("Идентификатор учёта"),
+                      QStringLiteral("\"Идентификатор учёта\" IS NOT NULL")}}};
 
     tables << Table{QStringLiteral("Удостоверение личности"),
                     documentKey()

@@ -128,15 +128,16 @@ const char* const CardDate = R"(E."Дата обследования Год" * 1
 
 /// What the documents tell of each person with a registration card asked
 /// for: the first card's date and record and the categories of the records.
-/// The documents are read once, in the order of the person's index that
-/// holds what is read, with a few aggregates each: the card's record is
+/// Only the documents with a record are read, once, in the order of the
+/// persons, from the partial index that holds them: the card's record is
 /// known when the cards share one (FirstCardRecord finds it otherwise).
 const char* const DocumentFacts = R"(INSERT INTO {F} (id, first_card, record, last_record, min_category, max_category)
 SELECT E."Идентификатор человека", MIN(CASE WHEN {Card} THEN {CardDate} END),
  MIN(CASE WHEN {Card} THEN E."Идентификатор учёта" END), MAX(CASE WHEN {Card} THEN E."Идентификатор учёта" END),
  MIN(C."Идентификатор категории"), MAX(C."Идентификатор категории")
 FROM "Обследование" E
- LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"{Records}{Persons}
+ LEFT JOIN "Категоризация" C ON C."Идентификатор учёта" = E."Идентификатор учёта"{Records}
+WHERE E."Идентификатор учёта" IS NOT NULL{Persons}
 GROUP BY E."Идентификатор человека" HAVING MIN(CASE WHEN {Card} THEN {CardDate} END) IS NOT NULL)";
 
 /// The persons with a registration card whose record meets the criteria:
@@ -334,9 +335,9 @@ void buildBasePersonList(TdmData& data, const BaseCriteria& criteria, int curren
  AND K."Идентификатор категории" = :category))");
             cardBinds.insert(QStringLiteral("category"), *criteria.category);
         }
-        QString documentPersons = persons("E.\"Идентификатор человека\"", "WHERE");
+        QString documentPersons = persons("E.\"Идентификатор человека\"", "AND");
         if (criteria.useOkpo || criteria.category)
-            documentPersons += (documentPersons.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND")) + sql(CardPersons);
+            documentPersons += QStringLiteral(" AND") + sql(CardPersons);
         statements.run(sql(DocumentFacts)
                            .replace(QStringLiteral("{Records}"), records)
                            .replace(QStringLiteral("{Persons}"), documentPersons)
