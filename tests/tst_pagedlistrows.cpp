@@ -4,6 +4,7 @@
 #include "cardfixture/CardTestSupport.h"
 #include "cardfixture/RegistryRows.h"
 
+#include "db/StatementObserver.h"
 #include "lists/core/PagedListRows.h"
 
 #include <QtTest>
@@ -55,15 +56,16 @@ struct FixtureList {
                               {QStringLiteral("born"), rows.last().born}});
         }
     }
-    /// The list; where @p repeats, every record twice, the second with the number above 1000.
-    PagedListRows paged(bool repeats = false)
+    /// The list of the rows numbered from @p least; where @p repeats, every
+    /// record twice, the second with the number above 1000.
+    PagedListRows paged(bool repeats = false, int least = 0)
     {
         const QString select = QStringLiteral("SELECT id AS \"Ид лица\", surname AS \"Фамилия\", number%1 AS \"Число\", "
                                               "born AS \"Дата рожд\" FROM paged_fixture WHERE number >= :least");
         return PagedListRows(*database.data,
                              {select.arg(QString()) + (repeats ? QStringLiteral(" UNION ALL ") + select.arg(QStringLiteral(" + 1000"))
                                                                : QString()),
-                              {{QStringLiteral("least"), 0}}},
+                              {{QStringLiteral("least"), least}}},
                              QStringLiteral("Ид лица"), repeats, database.data->withSuffix(QStringLiteral("_Temp_PagedSorted")));
     }
 };
@@ -91,6 +93,8 @@ private Q_SLOTS:
     void repeatedKeysPageWithoutGapsOrTwins();
     void findsARecordBeyondTheFirstPage_data() { test::addBackendData(); }
     void findsARecordBeyondTheFirstPage();
+    void emptyListSortsWithoutReading_data() { test::addBackendData(); }
+    void emptyListSortsWithoutReading();
 };
 
 void TestPagedListRows::sortsEveryPageByTheDatabase()
@@ -182,6 +186,23 @@ void TestPagedListRows::findsARecordBeyondTheFirstPage()
         QCOMPARE(again.row(beyond), shown);
         QCOMPARE(again.rowOf(ownId(999999)), -1);
     }
+}
+
+// A list that kept no row is sorted at once: asking each field's kind would
+// read the whole source for a first value that is not there.
+void TestPagedListRows::emptyListSortsWithoutReading()
+{
+    QFETCH(QString, backend);
+    FixtureList fixture(backend);
+    PagedListRows list = fixture.paged(false, 1000);
+    QCOMPARE(list.rowCount(), 0);
+    int statements = 0;
+    db::setStatementObserver([&statements](const QString&, const db::Binds&) { ++statements; });
+    list.setSort(QStringLiteral("[Фамилия], [Число] DESC, [Дата рожд]"));
+    db::setStatementObserver({});
+    QCOMPARE(statements, 0);
+    QVERIFY(!list.readsSortedTable());
+    QVERIFY(list.row(0).isEmpty());
 }
 
 QTEST_MAIN(TestPagedListRows)

@@ -59,7 +59,8 @@ void PagedListRows::setSort(const QString& expression)
         dropSorted();
     m_sorted = false;
     m_sort = expression;
-    if (keyOrder)
+    // Fewer than two rows have one order: no reads to learn the fields' kinds, no sorted copy.
+    if (keyOrder || m_count < 2)
         return;
     try {
         // Created first and then filled: the server cannot prepare CREATE … AS with the statement's values.
