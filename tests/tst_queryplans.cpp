@@ -170,24 +170,51 @@ private:
             || !plan.next())
             return {QStringLiteral("(no plan: %1)").arg(plan.lastError().text())};
         QStringList scanned;
-        const std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+        // A bitmap's index scans name no table: theirs is the heap scan's above them.
+        const std::function<void(const QJsonObject&, const QString&)> walk = [&](const QJsonObject& node, const QString& above) {
             const QString type = node.value(QStringLiteral("Node Type")).toString();
+            const QString table = node.contains(QStringLiteral("Relation Name")) ? node.value(QStringLiteral("Relation Name")).toString()
+                                                                                 : above;
             const bool whole = type == QLatin1String("Seq Scan")
-                || (type.startsWith(QLatin1String("Index")) && !node.contains(QStringLiteral("Index Cond"))
-                    && !m_partialIndexes.contains(node.value(QStringLiteral("Index Name")).toString()));
-            const QString table = node.value(QStringLiteral("Relation Name")).toString();
+                || ((type.contains(QLatin1String("Index Scan")) || type == QLatin1String("Index Only Scan"))
+                    && readsIndexWhole(node.value(QStringLiteral("Index Name")).toString(),
+                                       node.value(QStringLiteral("Index Cond")).toString()));
             if (whole && m_personTables.contains(table))
                 scanned << table;
             for (const QJsonValue child : node.value(QStringLiteral("Plans")).toArray())
-                walk(child.toObject());
+                walk(child.toObject(), table);
         };
-        walk(QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array().first().toObject().value(QStringLiteral("Plan")).toObject());
+        walk(QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array().first().toObject().value(QStringLiteral("Plan")).toObject(),
+             QString());
         return scanned;
+    }
+
+    /// An index is read whole when no condition bounds its first column (a
+    /// condition on a later one is checked entry by entry), unless it is
+    /// partial. An index led by an expression counts as bounded by any condition.
+    bool readsIndexWhole(const QString& index, const QString& condition)
+    {
+        if (m_partialIndexes.contains(index))
+            return false;
+        if (m_leadingColumns.isEmpty()) {
+            // On the connection itself: a statement of the database layer would come back here.
+            QSqlQuery columns(m_db.connection());
+            columns.exec(QStringLiteral(
+                "SELECT c.relname, COALESCE(a.attname, '') FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                "LEFT JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"));
+            while (columns.next())
+                m_leadingColumns.insert(columns.value(0).toString(), columns.value(1).toString());
+        }
+        const QString leading = m_leadingColumns.value(index);
+        if (condition.isEmpty())
+            return true;
+        return !leading.isEmpty() && !condition.contains(db::quoted(leading)) && !condition.contains(QLatin1Char('(') + leading + u' ');
     }
 
     db::Database& m_db;
     QSet<QString> m_personTables;
     QSet<QString> m_partialIndexes;
+    QHash<QString, QString> m_leadingColumns;  ///< index name → its first column, empty when an expression
 };
 
 /// A small generated registry whose engine plans as for a million persons:
