@@ -196,6 +196,8 @@ private:
     {
         if (m_partialIndexes.contains(index))
             return false;
+        if (condition.isEmpty())
+            return true;
         if (m_leadingColumns.isEmpty()) {
             // On the connection itself: a statement of the database layer would come back here.
             QSqlQuery columns(m_db.connection());
@@ -206,8 +208,6 @@ private:
                 m_leadingColumns.insert(columns.value(0).toString(), columns.value(1).toString());
         }
         const QString leading = m_leadingColumns.value(index);
-        if (condition.isEmpty())
-            return true;
         return !leading.isEmpty() && !condition.contains(db::quoted(leading)) && !condition.contains(QLatin1Char('(') + leading + u' ');
     }
 
